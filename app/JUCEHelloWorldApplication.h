@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/HelloWorldWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class JUCEHelloWorldApplication : public juce::JUCEApplication
+{
+public:
+    JUCEHelloWorldApplication() = default;
+    ~JUCEHelloWorldApplication() override = default;
+
+    const juce::String getApplicationName() override { return "TESKA Firmware Updater"; }
+    const juce::String getApplicationVersion() override { return "1.0"; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String&) override {}
+
+private:
+    std::unique_ptr<HelloWorldWindow> mainWindow;
+};

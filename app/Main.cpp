@@ -1,0 +1,12 @@
+#include "app/JUCEHelloWorldApplication.h"
+
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new JUCEHelloWorldApplication();
+}
+
+int main(int argc, char* argv[])
+{
+    juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}

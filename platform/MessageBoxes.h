@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Modal message boxes with the one button "OK". show() returns once the user has dismissed
+// the box; it may be called from any thread.
+class MessageBoxes
+{
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void show(juce::MessageBoxIconType icon, const juce::String& title,
+                      const juce::String& text) = 0;
+};

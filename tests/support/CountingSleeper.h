@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Sleeper.h"
+
+#include <atomic>
+#include <functional>
+
+// Counts sleeps instead of sleeping, so that a 30000-poll time-out costs no real time.
+// `beforeEachSleep` lets a test settle in-flight replies or act at a chosen poll.
+class CountingSleeper : public Sleeper
+{
+public:
+    void sleep(int milliseconds) override
+    {
+        if (beforeEachSleep)
+            beforeEachSleep(sleeps.load() + 1);
+        ++sleeps;
+        sleptMilliseconds += milliseconds;
+    }
+
+    std::function<void(long long sleepNumber)> beforeEachSleep;
+    std::atomic<long long> sleeps{0};
+    std::atomic<long long> sleptMilliseconds{0};
+};

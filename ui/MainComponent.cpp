@@ -1,0 +1,221 @@
+#include "ui/MainComponent.h"
+
+#include "device/DeviceFirmData.h"
+
+namespace
+{
+const juce::Colour panelColour = juce::Colours::lightgrey;
+const juce::Colour controlColour = juce::Colours::grey;
+} // namespace
+
+MainComponent::MainComponent() : MainComponent(shippingSeams()) {}
+
+MainComponent::MainComponent(const Seams& seamsToUse)
+    : juce::Thread("SysExThread"), seams(seamsToUse)
+{
+    deviceId = 0;
+    sendBuffer = std::make_unique<unsigned char[]>(
+        static_cast<size_t>(DeviceFirmData::getSizeSendbuffer()));
+    packetSize = DeviceFirmData::getPacketSize();
+    chunkOffset = 0;
+    totalBytes = 0;
+    doneBytes = 0;
+
+    loadImages();
+
+    inputDeviceNames = seams.midi.getInputNames();
+    buildDeviceList(inputDeviceBox, "Input Device", "Input Device:", inputDeviceNames);
+    outputDeviceNames = seams.midi.getOutputNames();
+    buildDeviceList(outputDeviceBox, "Output Device", "Output Device:", outputDeviceNames);
+
+    const bool haveBothLists = !inputDeviceNames.isEmpty() && !outputDeviceNames.isEmpty();
+    for (auto [button, text] : {std::pair{&executeButton, "Execute"}, std::pair{&exitButton, "Exit"},
+                                std::pair{&rescanButton, "Rescan Device"},
+                                std::pair{&versionCheckButton, "Version Check"}})
+    {
+        *button = new juce::TextButton(text, juce::String());
+        addAndMakeVisible(*button);
+        (*button)->addListener(this);
+        if ((*button == executeButton || *button == versionCheckButton) && !haveBothLists)
+            (*button)->setEnabled(false);
+        (*button)->setColour(juce::TextButton::buttonColourId, controlColour);
+    }
+
+    progress = 0.0;
+    progressBar = new juce::ProgressBar(progress);
+    addAndMakeVisible(progressBar);
+    progressBar->setColour(juce::ProgressBar::backgroundColourId, juce::Colours::silver);
+    progressBar->setColour(juce::ProgressBar::foregroundColourId, juce::Colours::blue);
+    progressBar->setLookAndFeel(&progressLook);
+
+    byteCountLabel = new juce::Label(juce::String(), juce::String());
+    addAndMakeVisible(byteCountLabel);
+    byteCountLabel->setJustificationType(juce::Justification::centredRight);
+
+    stepLabel = new juce::Label(juce::String(), juce::String());
+    addAndMakeVisible(stepLabel);
+
+    setSize(500, 210);
+}
+
+void MainComponent::buildDeviceList(juce::ComboBox*& box, const juce::String& boxName,
+                                    const juce::String& caption, const juce::StringArray& names)
+{
+    box = new juce::ComboBox(boxName);
+    addAndMakeVisible(box);
+    auto* captionLabel = new juce::Label(juce::String(), caption);
+    addAndMakeVisible(captionLabel);
+    captionLabel->attachToComponent(box, true);
+    fillDeviceBox(*box, names);
+    box->addListener(this);
+    box->setColour(juce::ComboBox::buttonColourId, controlColour);
+}
+
+void MainComponent::fillDeviceBox(juce::ComboBox& box, const juce::StringArray& names)
+{
+    for (int i = 0; i < names.size(); ++i)
+        box.addItem(names[i], i + 1);
+    box.setSelectedId(1, juce::sendNotificationAsync);
+}
+
+MainComponent::~MainComponent()
+{
+    // Raise the stop that both workers' exchanges poll, then wait for whichever runs.
+    signalThreadShouldExit();
+    if (isThreadRunning())
+        stopThread(2000);
+    if (checkVersionThread.isThreadRunning())
+        checkVersionThread.stopThread(2000);
+
+    if (midiInput != nullptr)
+    {
+        midiInput->stop();
+        midiInput.reset();
+    }
+    midiOutput.reset();
+
+    progressBar->setLookAndFeel(nullptr);
+    deleteAllChildren();
+    sendBuffer.reset();
+}
+
+void MainComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(panelColour);
+}
+
+void MainComponent::resized()
+{
+    inputDeviceBox->setBounds(120, 15, 356, 24);
+    outputDeviceBox->setBounds(120, 45, 356, 24);
+    rescanButton->setBounds(356, 75, 120, 24);
+    stepLabel->setBounds(30, 103, 100, 24);
+    byteCountLabel->setBounds(380, 103, 100, 24);
+    progressBar->setBounds(30, 130, 450, 24);
+    versionCheckButton->setBounds(30, 170, 100, 24);
+    executeButton->setBounds(365, 170, 50, 24);
+    exitButton->setBounds(425, 170, 50, 24);
+}
+
+void MainComponent::comboBoxChanged(juce::ComboBox*)
+{
+    repaint();
+}
+
+void MainComponent::buttonClicked(juce::Button* button)
+{
+    if (button == exitButton)
+    {
+        juce::JUCEApplication::quit();
+    }
+    else if (button == executeButton || button == versionCheckButton)
+    {
+        startWorkerFromButton(button);
+    }
+    else if (button == rescanButton)
+    {
+        updateMIDIDeviceList();
+        const bool haveBothLists = !outputDeviceNames.isEmpty() && !inputDeviceNames.isEmpty();
+        executeButton->setEnabled(haveBothLists);
+        versionCheckButton->setEnabled(haveBothLists);
+    }
+}
+
+void MainComponent::startWorkerFromButton(juce::Button* button)
+{
+    lastResult = 0;
+    replyStatus = 0;
+
+    if (midiInput != nullptr)
+    {
+        midiInput->stop();
+        midiInput.reset();
+    }
+    midiInput = seams.midi.openInput(inputDeviceBox->getSelectedItemIndex(), *this);
+    if (midiInput == nullptr)
+    {
+        showError("Can't open MIDI In device.");
+        return;
+    }
+    midiInput->start();
+
+    midiOutput.reset();
+    midiOutput = seams.midi.openOutput(outputDeviceBox->getSelectedItemIndex());
+    if (midiOutput == nullptr)
+    {
+        // Every request goes out through the output: without it no worker may start.
+        showError("Can't open MIDI Out device.");
+        return;
+    }
+
+    for (juce::Component* control :
+         std::initializer_list<juce::Component*>{executeButton, exitButton, versionCheckButton,
+                                                 rescanButton, inputDeviceBox, outputDeviceBox})
+        control->setEnabled(false);
+
+    if (button == executeButton)
+    {
+        startThread();
+    }
+    else
+    {
+        checkVersionThread.owner = this;
+        checkVersionThread.startThread();
+        inputDeviceBox->setEnabled(true);
+        outputDeviceBox->setEnabled(true);
+    }
+}
+
+void MainComponent::showError(const juce::String& text)
+{
+    seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
+}
+
+void MainComponent::updateMIDIDeviceList()
+{
+    inputDeviceNames.clear();
+    outputDeviceNames.clear();
+    inputDeviceBox->clear(juce::sendNotificationAsync);
+    outputDeviceBox->clear(juce::sendNotificationAsync);
+    inputDeviceNames = seams.midi.getInputNames();
+    fillDeviceBox(*inputDeviceBox, inputDeviceNames);
+    outputDeviceNames = seams.midi.getOutputNames();
+    fillDeviceBox(*outputDeviceBox, outputDeviceNames);
+}
+
+void MainComponent::setExitButtonStatus(unsigned char status)
+{
+    const juce::MessageManagerLock lock(this);
+    if (!lock.lockWasGained())
+        return;
+    exitButton->setEnabled(status != 0);
+}
+
+void MainComponent::setAllButtonStatus(unsigned char status)
+{
+    const juce::MessageManagerLock lock(this);
+    if (!lock.lockWasGained())
+        return;
+    for (auto* button : {executeButton, exitButton, rescanButton, versionCheckButton})
+        button->setEnabled(status != 0);
+}

@@ -1,0 +1,5 @@
+#include "update/CheckVersionThread.h"
+
+#include "ui/MainComponent.h"
+
+void CheckVersionThread::run() {}

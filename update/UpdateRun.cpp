@@ -1,0 +1,3 @@
+#include "ui/MainComponent.h"
+
+void MainComponent::run() {}
