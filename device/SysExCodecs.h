@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // 7-bit forms of the device link and its CRC-32. Stateless; safe on any thread.
 
-extern const unsigned long CRC32_table[256];
+// The reflected CRC-32 table of the polynomial 0xEDB88320.
+extern const std::array<unsigned long, 256> CRC32_table;
 
 unsigned long updateCRC32(unsigned long crc, unsigned char byte);
 
