@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The real program under Xvfb: its window appears, is kept as a screenshot, and "Exit" ends the
+# process with status 0 within 2 s.
+set -u
+program=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/gui-lib.sh"
+mkdir -p "$shots"
+
+"$program" &
+pid=$!
+trap 'kill -9 $pid 2>/dev/null' EXIT
+
+if ! window=$(wait_for_window "QTR-4 Firmware Updater" 20); then
+  echo "FAIL: no window titled \"QTR-4 Firmware Updater\" appeared"
+  exit 1
+fi
+sleep 1
+screenshot "$shots/main-window.png"
+echo "screenshot: $shots/main-window.png"
+
+click_panel "$window" 450 182
+start=$(date +%s%N)
+wait_for_exit "$pid" 2
+status=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+if [ "$status" -ne 0 ]; then
+  echo "FAIL: after \"Exit\" the program ended with status $status (124: still running after 2 s)"
+  exit 1
+fi
+echo "PASS: \"Exit\" ended the program with status 0 in ${elapsed_ms} ms"

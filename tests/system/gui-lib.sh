@@ -1,0 +1,45 @@
+# Helpers for GUI tests of the real program under Xvfb: source this file.
+# Needs: xdotool, ImageMagick's import. DISPLAY must point at a running X server.
+
+# wait_for_window TITLE SECONDS -> prints the window id
+wait_for_window() {
+  local title=$1 seconds=$2 id=""
+  for _ in $(seq 1 $((seconds * 10))); do
+    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+# The panel's top-left corner on the screen: the window's client area ends with the panel, which
+# is 500 x 210, so the title bar is whatever lies above it.
+panel_origin() {
+  local id=$1
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  PANEL_X=$((X + (WIDTH - 500) / 2))
+  PANEL_Y=$((Y + HEIGHT - 210 - (WIDTH - 500) / 2))
+}
+
+# click_panel WINDOW X Y: clicks at panel coordinates
+click_panel() {
+  panel_origin "$1"
+  xdotool mousemove --sync $((PANEL_X + $2)) $((PANEL_Y + $3)) click 1
+}
+
+screenshot() {
+  import -window root "$1"
+}
+
+# wait_for_exit PID SECONDS -> returns the process's status, or 124 when it is still running
+wait_for_exit() {
+  local pid=$1 seconds=$2
+  for _ in $(seq 1 $((seconds * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      return $?
+    fi
+    sleep 0.05
+  done
+  return 124
+}
