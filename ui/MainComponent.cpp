@@ -14,8 +14,8 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     : juce::Thread("SysExThread"), seams(seamsToUse)
 {
     deviceId = 0;
-    sendBuffer = std::make_unique<unsigned char[]>(
-        static_cast<size_t>(DeviceFirmData::getSizeSendbuffer()));
+    sendBuffer =
+        std::make_unique<unsigned char[]>(static_cast<size_t>(DeviceFirmData::getSizeSendbuffer()));
     packetSize = DeviceFirmData::getPacketSize();
     chunkOffset = 0;
     totalBytes = 0;
@@ -29,9 +29,10 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     buildDeviceList(outputDeviceBox, "Output Device", "Output Device:", outputDeviceNames);
 
     const bool haveBothLists = !inputDeviceNames.isEmpty() && !outputDeviceNames.isEmpty();
-    for (auto [button, text] : {std::pair{&executeButton, "Execute"}, std::pair{&exitButton, "Exit"},
-                                std::pair{&rescanButton, "Rescan Device"},
-                                std::pair{&versionCheckButton, "Version Check"}})
+    for (auto [button, text] :
+         {std::pair{&executeButton, "Execute"}, std::pair{&exitButton, "Exit"},
+          std::pair{&rescanButton, "Rescan Device"},
+          std::pair{&versionCheckButton, "Version Check"}})
     {
         *button = new juce::TextButton(text, juce::String());
         addAndMakeVisible(*button);
@@ -188,7 +189,21 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
 
 void MainComponent::showError(const juce::String& text)
 {
-    seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
+    if (!shouldExit())
+        seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
+}
+
+void MainComponent::showInfo(const juce::String& title, const juce::String& text)
+{
+    if (!shouldExit())
+        seams.messageBoxes.show(juce::MessageBoxIconType::InfoIcon, title, text);
+}
+
+void MainComponent::setLabelText(juce::Label& label, const juce::String& text)
+{
+    const juce::MessageManagerLock lock(this);
+    if (lock.lockWasGained())
+        label.setText(text, juce::dontSendNotification);
 }
 
 void MainComponent::updateMIDIDeviceList()
