@@ -81,12 +81,12 @@ void MainComponent::fillDeviceBox(juce::ComboBox& box, const juce::StringArray& 
 
 MainComponent::~MainComponent()
 {
-    // Raise the stop that both workers' exchanges poll, then wait for whichever runs.
+    // Both workers obey the panel's stop; each is waited for, never killed: a killed thread could
+    // hold the message-thread lock or a MIDI port.
     signalThreadShouldExit();
-    if (isThreadRunning())
-        stopThread(2000);
-    if (checkVersionThread.isThreadRunning())
-        checkVersionThread.stopThread(2000);
+    checkVersionThread.signalThreadShouldExit();
+    waitForWorker(*this);
+    waitForWorker(checkVersionThread);
 
     if (midiInput != nullptr)
     {
@@ -98,6 +98,12 @@ MainComponent::~MainComponent()
     progressBar->setLookAndFeel(nullptr);
     deleteAllChildren();
     sendBuffer.reset();
+}
+
+void MainComponent::waitForWorker(juce::Thread& worker)
+{
+    if (!worker.waitForThreadToExit(2000))
+        worker.waitForThreadToExit(-1);
 }
 
 void MainComponent::paint(juce::Graphics& g)
@@ -144,6 +150,13 @@ void MainComponent::buttonClicked(juce::Button* button)
 
 void MainComponent::startWorkerFromButton(juce::Button* button)
 {
+    // A worker gives the buttons back as its last step, a moment before its thread has ended; a
+    // press in that moment waits for the end so that the new run really starts.
+    auto& worker = button == executeButton ? static_cast<juce::Thread&>(*this)
+                                           : static_cast<juce::Thread&>(checkVersionThread);
+    if (!worker.waitForThreadToExit(1000))
+        return;
+
     lastResult = 0;
     replyStatus = 0;
 

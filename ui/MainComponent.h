@@ -88,6 +88,7 @@ private:
                          const juce::String& caption, const juce::StringArray& names);
     void fillDeviceBox(juce::ComboBox& box, const juce::StringArray& names);
     void startWorkerFromButton(juce::Button* button);
+    static void waitForWorker(juce::Thread& worker);
     void loadImages();
     // Boxes are not shown once the stop is raised: the message thread may be waiting for us.
     void showError(const juce::String& text);
@@ -105,6 +106,7 @@ private:
     void writeUpdateCommand(unsigned char command);
     int erasePass(unsigned int address, unsigned int size);
     ChunkOutcome writeChunk(unsigned int address, unsigned char* data);
+    void showWriteProgress();
 
     Seams seams;
 

@@ -21,13 +21,24 @@ int MainComponent::update_RomWrite(unsigned int address, unsigned int, unsigned 
         if (!shouldExit() && writeChunk(address, data) == ChunkOutcome::failed)
             return lastResult;
 
-        // With nothing to write at all, the one accepted empty packet completes the update.
-        progress =
-            totalBytes > 0 ? static_cast<double>(doneBytes) / static_cast<double>(totalBytes) : 1.0;
         if (!shouldExit())
-            setLabelText(*byteCountLabel, juce::String(doneBytes) + "/" + juce::String(totalBytes));
+            showWriteProgress();
     } while (static_cast<unsigned int>(chunkOffset) < dataSize);
     return lastResult;
+}
+
+// The bar reads `progress` on the message thread, so it is written under the same lock as the
+// counter beside it.
+void MainComponent::showWriteProgress()
+{
+    const juce::MessageManagerLock lock(this);
+    if (!lock.lockWasGained())
+        return;
+    // With nothing to write at all, the one accepted empty packet completes the update.
+    progress =
+        totalBytes > 0 ? static_cast<double>(doneBytes) / static_cast<double>(totalBytes) : 1.0;
+    byteCountLabel->setText(juce::String(doneBytes) + "/" + juce::String(totalBytes),
+                            juce::dontSendNotification);
 }
 
 MainComponent::ChunkOutcome MainComponent::writeChunk(unsigned int address, unsigned char* data)
