@@ -22,6 +22,17 @@ public:
     MidiInputPort* midiInput() { return panel.midiInput.get(); }
     MidiOutputPort* midiOutput() { return panel.midiOutput.get(); }
     CheckVersionThread& checkVersionThread() { return panel.checkVersionThread; }
+    // Opens the ports at these positions of the panel's MIDI system as the buttons do, without
+    // starting a worker; false when either cannot be opened.
+    bool openPorts(int input, int output)
+    {
+        panel.midiInput = panel.seams.midi.openInput(input, panel);
+        panel.midiOutput = panel.seams.midi.openOutput(output);
+        if (panel.midiInput == nullptr || panel.midiOutput == nullptr)
+            return false;
+        panel.midiInput->start();
+        return true;
+    }
     // Raises the stop that the exchanges poll, as the destructor does.
     void raiseStop() { panel.signalThreadShouldExit(); }
     ProgressBarLookAndFeel& progressLook() { return panel.progressLook; }
