@@ -181,6 +181,11 @@ struct RefusedErase
     uint8_t status;
 };
 
+void PrintTo(const RefusedErase& erase, std::ostream* os)
+{
+    *os << erase.what;
+}
+
 class RefusedEraseTest : public DeviceHarness, public testing::WithParamInterface<RefusedErase>
 {
 };
@@ -208,6 +213,11 @@ struct RefusedPacket
     Bytes frame;
     uint8_t status;
 };
+
+void PrintTo(const RefusedPacket& packet, std::ostream* os)
+{
+    *os << packet.what;
+}
 
 Bytes withoutLastPayloadByte(Bytes frame)
 {
