@@ -1,0 +1,105 @@
+#include "emulator/lib/EmulatedDevice.h"
+#include "emulator/lib/EmulatorOptions.h"
+#include "emulator/lib/RealTimeClock.h"
+#include "emulator/program/StopRequest.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <iostream>
+
+namespace
+{
+constexpr int usageError = 2;
+constexpr int noVirtualPorts = 3;
+constexpr int dumpFailed = 4;
+
+class DeviceInput : public juce::MidiInputCallback
+{
+public:
+    explicit DeviceInput(EmulatedDevice& target) : device(target) {}
+
+    void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        device.receive(message);
+    }
+
+private:
+    EmulatedDevice& device;
+};
+
+juce::String whyNoVirtualPorts()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (!juce::File("/dev/snd/seq").exists())
+        return "no ALSA sequencer is available on this machine (/dev/snd/seq does not exist; "
+               "load the snd-seq kernel module or run where sound devices are present)";
+    return "the ALSA sequencer refused to create them";
+#else
+    return "this system's MIDI layer does not support virtual ports";
+#endif
+}
+
+void configure(EmulatedDevice& device, const EmulatorOptions& options)
+{
+    for (const auto kind : allRequestKinds)
+        device.setFaults(kind, options.faults[indexOf(kind)]);
+    if (options.pullCableAfterPackets)
+        device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
+}
+
+bool dumpFlash(const EmulatedDevice& device, const juce::File& file)
+{
+    const auto flash = device.flashContents();
+    return file.replaceWithData(flash.data(), flash.size());
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EmulatorOptions options;
+    const auto error = parseEmulatorOptions(juce::StringArray(argv + 1, argc - 1), options);
+    if (error.isNotEmpty())
+    {
+        std::cerr << "qtr4-emulator: " << error << "\n\n" << emulatorUsage();
+        return usageError;
+    }
+    if (options.showHelp)
+    {
+        std::cout << emulatorUsage();
+        return 0;
+    }
+
+    EmulatedDevice device(options.settings);
+    configure(device, options);
+    DeviceInput receiver(device);
+    auto input = juce::MidiInput::createNewDevice(options.portName, &receiver);
+    auto output = juce::MidiOutput::createNewDevice(options.portName);
+    if (input == nullptr || output == nullptr)
+    {
+        std::cerr << "qtr4-emulator: cannot create the virtual MIDI ports: " << whyNoVirtualPorts()
+                  << "\n";
+        return noVirtualPorts;
+    }
+
+    device.setReplySink([&output](const juce::MidiMessage& reply)
+                        { output->sendMessageNow(reply); });
+    {
+        const RealTimeClock clock(device);
+        input->start();
+        std::cout << "qtr4-emulator: \"" << options.portName << "\" is ready ("
+                  << (options.settings.versionUpMode ? "Version-up mode" : "normal mode")
+                  << "); stop with Ctrl+C" << (options.watchStdin ? " or end of input" : "")
+                  << std::endl;
+        waitForStopRequest(options.watchStdin);
+        input->stop();
+    }
+    device.setReplySink({});
+
+    if (options.dumpFile != juce::File() && !dumpFlash(device, options.dumpFile))
+    {
+        std::cerr << "qtr4-emulator: cannot write the flash to "
+                  << options.dumpFile.getFullPathName() << "\n";
+        return dumpFailed;
+    }
+    return 0;
+}
