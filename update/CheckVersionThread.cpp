@@ -20,9 +20,9 @@ void CheckVersionThread::run()
     VersionReport report;
     for (const int region : readOrder)
     {
-        VersionTag imageTag{};
+        TagBytes imageTag{};
         panel.getRomVersion(region, imageTag.data());
-        VersionTag deviceTag{};
+        TagBytes deviceTag{};
         if (panel.getDeviceVersion(region, deviceTag.data()) < 0)
         {
             panel.setAllButtonStatus(1);

@@ -1,3 +1,4 @@
+#include "firmware/FirmwareImages.h"
 #include "ui/MainComponent.h"
 
 #include <array>
@@ -5,22 +6,9 @@
 
 namespace
 {
-// Image slot of a region: 0 Boot, 1 System, 2 SubSystem, 3 Dsp, 4 Cpld.
 size_t slotOf(int region)
 {
-    switch (region)
-    {
-    case RomRegion::Boot:
-        return 0;
-    case RomRegion::System:
-        return 1;
-    case RomRegion::SubSystem:
-        return 2;
-    case RomRegion::Dsp:
-        return 3;
-    default:
-        return 4;
-    }
+    return static_cast<size_t>(imageSlotForRegion(region));
 }
 } // namespace
 

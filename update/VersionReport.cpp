@@ -25,7 +25,7 @@ int lineOf(int region)
 
 // The tag as zero-terminated text; bytes that are not printable ASCII are shown as '?', so that
 // a damaged tag still shows as four characters instead of breaking the report.
-juce::String shown(const VersionTag& tag)
+juce::String shown(const TagBytes& tag)
 {
     if (tag[0] == 0xFF)
         return "-.--";
@@ -36,7 +36,7 @@ juce::String shown(const VersionTag& tag)
 }
 } // namespace
 
-void VersionReport::set(int region, const VersionTag& deviceTag, const VersionTag& imageTag)
+void VersionReport::set(int region, const TagBytes& deviceTag, const TagBytes& imageTag)
 {
     const int line = lineOf(region);
     if (line < 0)

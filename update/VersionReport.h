@@ -5,14 +5,14 @@
 #include <array>
 
 // Four bytes naming a version and a terminating zero.
-using VersionTag = std::array<unsigned char, 5>;
+using TagBytes = std::array<unsigned char, 5>;
 
 // The "Version" report: each region's tag on the device beside the tag of its image.
 class VersionReport
 {
 public:
     // An erased tag (first byte 0xFF) on either side is shown as "-.--".
-    void set(int region, const VersionTag& deviceTag, const VersionTag& imageTag);
+    void set(int region, const TagBytes& deviceTag, const TagBytes& imageTag);
 
     juce::String text() const;
 

@@ -343,11 +343,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         "1.00"},
         VersionReadCase{"StopRaisedDuringTheFirstWait", {silentUntilStopped()}, 0, 100, {}, "9.99"},
+        // A closing window shows no box: the read still fails, silently.
         VersionReadCase{"StopRaisedDuringTheSeventhWait",
                         then(times(6, silent()), {silentUntilStopped()}),
                         -1,
                         100,
-                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        {},
                         nullptr}),
     [](const testing::TestParamInfo<VersionReadCase>& p) { return std::string(p.param.name); });
 

@@ -50,8 +50,18 @@ void UpdateFixture::installImages(std::initializer_list<int> missingSlots)
 EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
 {
     device.emplace(settings);
-    devicePorts = connectToVirtualPorts(*device, ports);
-    sleeper.beforeEachSleep = [this](long long) {
+    devicePorts.input = ports.addInput(emulatedPortName);
+    device->setReplySink([this, input = devicePorts.input](const juce::MidiMessage& reply)
+                         { ports.deliver(input, reply); });
+    devicePorts.output = ports.addOutput(emulatedPortName,
+                                         [this](const juce::MidiMessage& sent)
+                                         {
+                                             if (beforeDeviceReceives)
+                                                 beforeDeviceReceives(sent);
+                                             device->receive(sent);
+                                         });
+    sleeper.beforeEachSleep = [this](long long)
+    {
         device->advanceClock(std::chrono::milliseconds(1));
         ports.waitUntilIdle();
     };
@@ -94,14 +104,13 @@ std::vector<SysExFrame> UpdateFixture::framesOfKind(RequestKind kind) const
     {
         const bool identity = frame.size() > 4 && frame[1] == 0x7E && frame[3] == 0x06;
         const uint8_t command = frame.size() > 4 ? frame[4] : 0;
-        const bool matches =
-            (kind == RequestKind::Identity && identity) ||
-            (!identity && frame.size() > 4 && frame[1] == 0x52 &&
-             ((kind == RequestKind::BeginUpdate && command == 0x01) ||
-              (kind == RequestKind::CodePacket && command == 0x02) ||
-              (kind == RequestKind::EndUpdate && command == 0x04) ||
-              (kind == RequestKind::Erase && command == 0x0A) ||
-              (kind == RequestKind::DirectRead && command == 0x60)));
+        const bool matches = (kind == RequestKind::Identity && identity) ||
+                             (!identity && frame.size() > 4 && frame[1] == 0x52 &&
+                              ((kind == RequestKind::BeginUpdate && command == 0x01) ||
+                               (kind == RequestKind::CodePacket && command == 0x02) ||
+                               (kind == RequestKind::EndUpdate && command == 0x04) ||
+                               (kind == RequestKind::Erase && command == 0x0A) ||
+                               (kind == RequestKind::DirectRead && command == 0x60)));
         if (matches)
             frames.push_back(frame);
     }

@@ -12,6 +12,13 @@
 // every reply in flight arrive, so a test sees what a real, quick device would do.
 class UpdateFixture : public PanelFixture
 {
+public:
+    struct ControlStates
+    {
+        bool execute, exit, rescan, versionCheck, inputList, outputList;
+        bool operator==(const ControlStates&) const = default;
+    };
+
 protected:
     static constexpr int imageSlots = 5;
 
@@ -36,15 +43,12 @@ protected:
 
     std::vector<SysExFrame> framesOfKind(RequestKind kind) const;
 
-    struct ControlStates
-    {
-        bool execute, exit, rescan, versionCheck, inputList, outputList;
-        bool operator==(const ControlStates&) const = default;
-    };
     ControlStates controlStates() const;
     static constexpr ControlStates onlyExit{false, true, false, false, false, false};
     static constexpr ControlStates allEnabled{true, true, true, true, true, true};
 
+    // Runs on the sending thread before the device sees each frame, e.g. to change its faults.
+    std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
     std::optional<EmulatedDevice> device;
     VirtualDevicePorts devicePorts;
 };

@@ -38,10 +38,12 @@ protected:
     {
         int result = 0;
         std::atomic<bool> done{false};
-        std::thread worker([&] {
-            result = body();
-            done = true;
-        });
+        std::thread worker(
+            [&]
+            {
+                result = body();
+                done = true;
+            });
         pumpUntil([&] { return done.load(); }, 60000);
         worker.join();
         return result;
@@ -65,14 +67,16 @@ TEST_F(RegionWriteTest, TenThousandBytesGoOutInPacketsOfAtMost4096)
     auto p = probe();
     p.totalBytes() = 10000;
 
-    const int result = onWorker([&] {
-        panel().update_RomErase(address, DeviceFirmData::getDspRomDataSize());
-        return panel().update_RomWrite(address, 0, data.data(), 10000);
-    });
+    const int result = onWorker(
+        [&]
+        {
+            panel().update_RomErase(address, DeviceFirmData::getDspRomDataSize());
+            return panel().update_RomWrite(address, 0, data.data(), 10000);
+        });
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(packetsSent(),
-              (std::vector<Packet>{{address, 4096}, {address + 4096, 4096}, {address + 8192, 1808}}));
+    EXPECT_EQ(packetsSent(), (std::vector<Packet>{
+                                 {address, 4096}, {address + 4096, 4096}, {address + 8192, 1808}}));
     EXPECT_EQ(device->flashBytes(address, 10000), std::vector<uint8_t>(data.begin(), data.end()));
     EXPECT_EQ(p.doneBytes(), 10000);
     EXPECT_EQ(panel().getProgress(), 1.0);
@@ -112,12 +116,14 @@ TEST_F(RegionWriteTest, DoneBytesCountOnAcrossRegions)
     const uint32_t first = DeviceFirmData::getDspRomDataAddress();
     const uint32_t second = DeviceFirmData::getCpldRomDataAddress();
 
-    onWorker([&] {
-        panel().update_RomErase(first, DeviceFirmData::getDspRomDataSize());
-        panel().update_RomErase(second, DeviceFirmData::getCpldRomDataSize());
-        panel().update_RomWrite(first, 0, data.data(), 5000);
-        return 0;
-    });
+    onWorker(
+        [&]
+        {
+            panel().update_RomErase(first, DeviceFirmData::getDspRomDataSize());
+            panel().update_RomErase(second, DeviceFirmData::getCpldRomDataSize());
+            panel().update_RomWrite(first, 0, data.data(), 5000);
+            return 0;
+        });
     EXPECT_EQ(panel().getByteCountLabel()->getText(), "5000/10000");
     EXPECT_EQ(panel().getProgress(), 0.5);
 

@@ -61,19 +61,24 @@ TEST_P(UpdateFailureTest, ShowsItsOneMessageAndLeavesOnlyExit)
     EXPECT_TRUE(device->programmedOnlyWhereErasedThisUpdate());
     EXPECT_TRUE(device->pcieUntouched());
     if (param.kind != RequestKind::EndUpdate)
+    {
         EXPECT_TRUE(framesOfKind(RequestKind::EndUpdate).empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Exchanges, UpdateFailureTest,
     testing::Values(
-        FailureCase{"IdentificationTimesOut", RequestKind::Identity, silent(), "Time out error(1)", 1},
-        FailureCase{"BeginUpdateTimesOut", RequestKind::BeginUpdate, silent(), "Time out error(2)", 1},
+        FailureCase{"IdentificationTimesOut", RequestKind::Identity, silent(), "Time out error(1)",
+                    1},
+        FailureCase{"BeginUpdateTimesOut", RequestKind::BeginUpdate, silent(), "Time out error(2)",
+                    1},
         FailureCase{"TagReadTimesOut", RequestKind::DirectRead, silent(), "Time out error(3)", 7},
         FailureCase{"TagReadChecksumsAreBad", RequestKind::DirectRead, badChecksums(),
                     "Transfer error occurred.", 7},
         FailureCase{"EraseTimesOut", RequestKind::Erase, silent(), "Time out error(3)", 7},
-        FailureCase{"CodePacketTimesOut", RequestKind::CodePacket, silent(), "Time out error(4)", 7},
+        FailureCase{"CodePacketTimesOut", RequestKind::CodePacket, silent(), "Time out error(4)",
+                    7},
         FailureCase{"EndUpdateTimesOut", RequestKind::EndUpdate, silent(), "Time out error(5)", 1},
         FailureCase{"BeginUpdateRefused", RequestKind::BeginUpdate, refusing(0x30),
                     "Transfer error occurred.", 1},
@@ -96,7 +101,7 @@ TEST_F(UpdateRecoveryTest, SixSilentPacketsThenAnAnswerCarryOn)
     installImages();
     makeDevice(settingsWithImageTags());
     ReplyFaults faults;
-    faults.dropReplies = 6;
+    faults.dropRequests = 6;
     device->setFaults(RequestKind::CodePacket, faults);
     makeUpdaterPanel();
 

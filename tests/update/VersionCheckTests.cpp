@@ -10,8 +10,8 @@ juce::String tagText(const std::array<uint8_t, 4>& tag)
     return juce::String::fromUTF8(reinterpret_cast<const char*>(tag.data()), 4);
 }
 
-juce::String report(const juce::String& boot, const juce::String& main,
-                    const juce::String& updater, const juce::String& dsp, const juce::String& cpld)
+juce::String report(const juce::String& boot, const juce::String& main, const juce::String& updater,
+                    const juce::String& dsp, const juce::String& cpld)
 {
     return "BOOT:\t\t" + boot + " \nMAIN:\t\t" + main + " \nUPDATER: \t" + updater +
            " \nDSP:\t\t\t" + dsp + " \nCPLD:\t\t" + cpld;
@@ -32,11 +32,10 @@ TEST_F(VersionCheckTest, ReportShowsDeviceTagBesideImageTag)
 
     runVersionCheck();
 
-    const auto expected = report("-.-- -> " + tagText(imageTag(0)),
-                                 tagText(imageTag(1)) + " -> " + tagText(imageTag(1)),
-                                 tagText(imageTag(2)) + " -> " + tagText(imageTag(2)),
-                                 "0.01 -> " + tagText(imageTag(3)),
-                                 tagText(imageTag(4)) + " -> " + tagText(imageTag(4)));
+    const auto expected = report(
+        "-.-- -> " + tagText(imageTag(0)), tagText(imageTag(1)) + " -> " + tagText(imageTag(1)),
+        tagText(imageTag(2)) + " -> " + tagText(imageTag(2)), "0.01 -> " + tagText(imageTag(3)),
+        tagText(imageTag(4)) + " -> " + tagText(imageTag(4)));
     EXPECT_EQ(boxes.shown(), std::vector{Box::info("Version", expected)});
     EXPECT_FALSE(expected.endsWithChar(' ') || expected.endsWithChar('\n'));
     EXPECT_EQ(controlStates(), allEnabled);
@@ -83,10 +82,10 @@ TEST_F(VersionCheckTest, FailingSubSystemReadShowsNoReportAndGivesBackAllButtons
     installImages();
     makeDevice(settingsWithImageTags());
     // The first read (System) is answered; from the second (SubSystem) on, the device is silent.
-    sleeper.beforeEachSleep = [this](long long) {
-        device->advanceClock(std::chrono::milliseconds(1));
-        ports.waitUntilIdle();
-        if (device->counters().repliesTo(RequestKind::DirectRead) == 1)
+    int reads = 0;
+    beforeDeviceReceives = [this, &reads](const juce::MidiMessage& sent)
+    {
+        if (sent.getRawDataSize() > 4 && sent.getRawData()[4] == 0x60 && ++reads == 2)
         {
             ReplyFaults silentFromNowOn;
             silentFromNowOn.dropReplies = ReplyFaults::always;

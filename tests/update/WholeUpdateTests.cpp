@@ -19,13 +19,14 @@ TEST_F(WholeUpdateTest, EveryPlannedRegionEndsUpHoldingItsImage)
     for (int slot = 0; slot < imageSlots; ++slot)
     {
         const auto image = shippedImage(slot);
-        const auto check = device->regionHolds(
-            regionOfSlot[static_cast<size_t>(slot)],
-            {static_cast<const uint8_t*>(image.getData()), image.getSize()});
+        const auto check =
+            device->regionHolds(regionOfSlot[static_cast<size_t>(slot)],
+                                {static_cast<const uint8_t*>(image.getData()), image.getSize()});
         EXPECT_TRUE(check) << fileOfSlot[static_cast<size_t>(slot)] << ": " << check.problem;
     }
-    const auto nothingElse = device->onlyRegionsChanged(
-        {RomRegion::Boot, RomRegion::System, RomRegion::SubSystem, RomRegion::Dsp, RomRegion::Cpld});
+    const auto nothingElse =
+        device->onlyRegionsChanged({RomRegion::Boot, RomRegion::System, RomRegion::SubSystem,
+                                    RomRegion::Dsp, RomRegion::Cpld});
     EXPECT_TRUE(nothingElse) << nothingElse.problem;
     EXPECT_TRUE(device->pcieUntouched());
     EXPECT_TRUE(device->programmedOnlyWhereErasedThisUpdate());
@@ -55,15 +56,16 @@ TEST_F(WholeUpdateTest, FramesGoOutInThePlannedOrder)
     EXPECT_EQ(frames.front(), (SysExFrame{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}));
     EXPECT_EQ(framesOfKind(RequestKind::DirectRead).size(), 4u);
     EXPECT_EQ(framesOfKind(RequestKind::BeginUpdate),
-              (std::vector{SysExFrame{0xF0, 0x52, 0x00, 0x6C, 0x01, 0xF7}}));
+              (std::vector<SysExFrame>{{0xF0, 0x52, 0x00, 0x6C, 0x01, 0xF7}}));
     EXPECT_EQ(frames.back(), (SysExFrame{0xF0, 0x52, 0x00, 0x6C, 0x04, 0xF7}));
 
     // Erase addresses in plan order: SubSystem, Boot, System, Dsp, Cpld; each tail then whole.
     std::vector<uint32_t> eraseStarts;
     for (const auto& frame : framesOfKind(RequestKind::Erase))
         eraseStarts.push_back(decodeFiveByteForm(&frame[5]));
-    EXPECT_EQ(eraseStarts, (std::vector<uint32_t>{0x13F000, 0x040000, 0x01F000, 0x000000, 0x23F000,
-                                                  0x140000, 0x2DA000, 0x240000, 0x3FF000, 0x3DB000}));
+    EXPECT_EQ(eraseStarts,
+              (std::vector<uint32_t>{0x13F000, 0x040000, 0x01F000, 0x000000, 0x23F000, 0x140000,
+                                     0x2DA000, 0x240000, 0x3FF000, 0x3DB000}));
 }
 
 TEST_F(WholeUpdateTest, UpToDateDeviceWithoutSystemImageNeedsNoUpdate)
@@ -140,11 +142,15 @@ TEST_F(WholeUpdateTest, PacketRefusedSixTimesIsAcceptedAtTheSeventhWithoutABox)
     EXPECT_EQ(boxes.shown(), std::vector{Box::info({}, "Firmware update completed!")});
     const auto packets = framesOfKind(RequestKind::CodePacket);
     ASSERT_GE(packets.size(), 7u);
+    // The device sees the garbled packets; their heads (address, length) show the same packet
+    // sent seven times.
     for (size_t i = 1; i < 7; ++i)
-        EXPECT_EQ(packets[i], packets[0]) << "attempt " << i + 1 << " resends the same packet";
+        EXPECT_TRUE(std::equal(packets[i].begin(), packets[i].begin() + 12, packets[0].begin()))
+            << "attempt " << i + 1;
+    EXPECT_NE(decodeFiveByteForm(&packets[7][5]), decodeFiveByteForm(&packets[0][5]));
     const auto system = shippedImage(1);
-    EXPECT_TRUE(device->regionHolds(RomRegion::System,
-                                    {static_cast<const uint8_t*>(system.getData()), system.getSize()}));
+    EXPECT_TRUE(device->regionHolds(
+        RomRegion::System, {static_cast<const uint8_t*>(system.getData()), system.getSize()}));
 }
 
 TEST_F(WholeUpdateTest, FailureAtTheSecondStepOfFourEndsWithoutEndUpdate)
