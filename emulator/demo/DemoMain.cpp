@@ -9,6 +9,7 @@ juce::JUCEApplicationBase* createDemoApplication()
 
 int main(int argc, char* argv[])
 {
+    QuitOnSignals::blockQuitSignals();
     juce::JUCEApplicationBase::createInstance = &createDemoApplication;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }
