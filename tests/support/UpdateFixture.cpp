@@ -51,8 +51,17 @@ EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
 {
     device.emplace(settings);
     devicePorts.input = ports.addInput(emulatedPortName);
-    device->setReplySink([this, input = devicePorts.input](const juce::MidiMessage& reply)
-                         { ports.deliver(input, reply); });
+    device->setReplySink(
+        [this, input = devicePorts.input](const juce::MidiMessage& reply)
+        {
+            if (!replyFilter)
+            {
+                ports.deliver(input, reply);
+                return;
+            }
+            for (const auto& message : replyFilter(reply))
+                ports.deliver(input, message);
+        });
     devicePorts.output = ports.addOutput(emulatedPortName,
                                          [this](const juce::MidiMessage& sent)
                                          {

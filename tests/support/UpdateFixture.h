@@ -49,6 +49,8 @@ protected:
 
     // Runs on the sending thread before the device sees each frame, e.g. to change its faults.
     std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
+    // Replaces each reply of the device by what reaches the updater's input instead.
+    std::function<std::vector<juce::MidiMessage>(const juce::MidiMessage&)> replyFilter;
     std::optional<EmulatedDevice> device;
     VirtualDevicePorts devicePorts;
 };
