@@ -10,15 +10,9 @@ namespace
 // Finer than the 1 ms poll, so that the emulator's own clock adds next to nothing to a reply.
 constexpr auto clockTick = std::chrono::microseconds(100);
 
-MainComponent& panelOf(juce::DocumentWindow& window)
+MainComponent& panelOf(const juce::DocumentWindow& window)
 {
     return *dynamic_cast<MainComponent*>(window.getContentComponent());
-}
-
-void pumpUntil(const std::function<bool()>& done)
-{
-    while (!done())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
 }
 } // namespace
 
@@ -60,27 +54,33 @@ int UpdateRig::exchangesSeen() const
     return total;
 }
 
-UpdateRig::Outcome UpdateRig::runUpdate()
+void UpdateRig::pressExecute()
 {
-    auto& panel = panelOf(*window);
-    const auto startWall = QuietMessageBoxes::Clock::now();
-    const auto startCpu = processMeters::cpuTime();
-    const auto startBusy = device.busyTime();
+    startWall = QuietMessageBoxes::Clock::now();
+    startCpu = processMeters::cpuTime();
+    panelOf(*window).getExecuteButton()->triggerClick();
+}
 
-    panel.getExecuteButton()->triggerClick();
-    pumpUntil([&] { return panel.isThreadRunning() || boxes.failure().has_value(); });
-    pumpUntil([&] { return !panel.isThreadRunning(); });
+bool UpdateRig::hasEnded() const
+{
+    const bool lastBoxShown = boxes.updateCompleted() || boxes.failure().has_value();
+    return lastBoxShown && !panelOf(*window).isThreadRunning();
+}
 
-    Outcome outcome;
-    outcome.completed = boxes.updateCompleted();
-    outcome.failure = boxes.failure().value_or(juce::String());
-    if (outcome.completed)
+UpdateRig::Outcome UpdateRig::outcome() const
+{
+    Outcome result;
+    result.completed = boxes.updateCompleted();
+    result.failure = boxes.failure().value_or(juce::String());
+    if (result.completed)
     {
-        outcome.wall =
+        result.wall =
             std::chrono::duration_cast<std::chrono::microseconds>(boxes.completedAt() - startWall);
-        outcome.cpu = boxes.cpuAtCompletion() - startCpu;
+        result.cpu = boxes.cpuAtCompletion() - startCpu;
     }
-    outcome.exchanges = exchangesSeen();
-    outcome.deviceBusy = device.busyTime() - startBusy;
-    return outcome;
+    result.exchanges = exchangesSeen();
+    result.polls = sleeper.pollCount();
+    result.meanPollMicroseconds = sleeper.meanPollMicroseconds();
+    result.deviceBusy = device.busyTime();
+    return result;
 }

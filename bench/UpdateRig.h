@@ -1,10 +1,10 @@
 #pragma once
 
 #include "bench/QuietMessageBoxes.h"
+#include "bench/TimedPollSleeper.h"
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/RealTimeClock.h"
 #include "platform/ResourceDirectory.h"
-#include "platform/ThreadSleeper.h"
 #include "platform/VirtualMidiPorts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <optional>
 
-// The updater's window with its panel on the shipping sleeper and the shipped images, wired
+// The updater's window with its panel on the shipping sleeper (timed) and the shipped images, wired
 // through virtual MIDI ports to an emulated QTR-4 whose every region holds older firmware, so
 // that an update rewrites all five regions.
 class UpdateRig
@@ -27,14 +27,19 @@ public:
         std::chrono::microseconds cpu{0};
         int exchanges = 0;
         std::chrono::microseconds deviceBusy{0};
+        int polls = 0;
+        double meanPollMicroseconds = 0.0;
     };
 
     // With a timing model the device's clock runs in real time; without one it answers at once.
     explicit UpdateRig(const std::optional<TimingModel>& timing = std::nullopt);
     ~UpdateRig();
 
-    // Presses "Execute" and runs the message loop until the worker has ended.
-    Outcome runUpdate();
+    // Presses "Execute"; the message loop that the caller runs carries the update on.
+    void pressExecute();
+    // The update has shown its last box and its worker has ended.
+    bool hasEnded() const;
+    Outcome outcome() const;
 
 private:
     static DeviceSettings olderFirmwareEverywhere();
@@ -43,8 +48,10 @@ private:
     VirtualMidiPorts ports;
     EmulatedDevice device;
     QuietMessageBoxes boxes;
-    ThreadSleeper sleeper;
+    TimedPollSleeper sleeper;
     ResourceDirectory resources;
     std::unique_ptr<RealTimeClock> clock;
     std::unique_ptr<juce::DocumentWindow> window;
+    QuietMessageBoxes::Clock::time_point startWall;
+    std::chrono::microseconds startCpu{0};
 };

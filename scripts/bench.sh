@@ -24,7 +24,7 @@ rm -rf "$results"
 mkdir -p "$results"
 measure="$build/bench/qtr4-bench-measure"
 
-for mode in startup update-instant update-realistic update-bus-ceiling idle idle-after-update; do
+for mode in startup update-instant update-realistic update-bus-ceiling idle idle-off-screen idle-after-update; do
   for run in $(seq 1 "$runs"); do
     echo "== $mode, run $run of $runs" >&2
     "$measure" "$mode" "$idle_seconds" | tee -a "$results/$mode.txt"
