@@ -75,6 +75,7 @@ int startUp()
 {
     const ResourceDirectory resources(shippedResources());
     const auto loadStart = SteadyClock::now();
+    const auto loadCpuStart = processMeters::cpuTime();
     int loaded = 0;
     for (const auto& image : firmwareImages)
     {
@@ -84,6 +85,8 @@ int startUp()
             ++loaded;
     }
     const double loadMs = millisSince(loadStart);
+    // Beside the wall time: on a busy machine the difference is time spent waiting for a CPU.
+    const double loadCpuMs = millis(processMeters::cpuTime() - loadCpuStart);
     if (loaded != static_cast<int>(firmwareImages.size()))
     {
         std::fprintf(stderr, "only %d images verified\n", loaded);
@@ -98,8 +101,8 @@ int startUp()
     const double windowMs = millisSince(windowStart);
     // Lets the window appear and paint before the peak is read.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
-    std::printf("load_ms=%.2f window_ms=%.2f peak_kib=%ld\n", loadMs, windowMs,
-                processMeters::peakResidentKiB());
+    std::printf("load_ms=%.2f load_cpu_ms=%.2f window_ms=%.2f peak_kib=%ld\n", loadMs, loadCpuMs,
+                windowMs, processMeters::peakResidentKiB());
     return 0;
 }
 

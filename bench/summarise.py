@@ -26,6 +26,7 @@ ROWS = [
     ("update-bus-ceiling", "host_extra_per_exchange_ms", "Bus-ceiling wire: host time beyond the device, per exchange", "ms", ""),
     ("update-bus-ceiling", "mean_poll_us", "Bus-ceiling wire: length of one 1 ms poll sleep", "us", ""),
     ("startup", "load_ms", "Start-up: verify and load five images", "ms", "< 50"),
+    ("startup", "load_cpu_ms", "Start-up: CPU time of those loads", "ms", ""),
     ("startup", "window_ms", "Start-up: window with panel (includes the loads)", "ms", ""),
     ("startup", "peak_kib", "Peak RSS after start-up", "KiB", ""),
     ("idle", "idle_cpu_percent", "Idle CPU after start-up, window on screen", "%", "0"),
