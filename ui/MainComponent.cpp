@@ -43,7 +43,7 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     }
 
     progress = 0.0;
-    progressBar = new juce::ProgressBar(progress);
+    progressBar = new QuietProgressBar(progress);
     addAndMakeVisible(progressBar);
     progressBar->setColour(juce::ProgressBar::backgroundColourId, juce::Colours::silver);
     progressBar->setColour(juce::ProgressBar::foregroundColourId, juce::Colours::blue);

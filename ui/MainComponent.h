@@ -3,6 +3,7 @@
 #include "device/DeviceFirmData.h"
 #include "platform/Seams.h"
 #include "ui/ProgressBarLookAndFeel.h"
+#include "ui/QuietProgressBar.h"
 #include "update/CheckVersionThread.h"
 #include "update/RomProcess.h"
 

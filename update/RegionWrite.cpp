@@ -28,7 +28,7 @@ int MainComponent::update_RomWrite(unsigned int address, unsigned int, unsigned 
 }
 
 // The bar reads `progress` on the message thread, so it is written under the same lock as the
-// counter beside it.
+// counter beside it; the bar repaints only when asked, so it is asked here.
 void MainComponent::showWriteProgress()
 {
     const juce::MessageManagerLock lock(this);
@@ -39,6 +39,7 @@ void MainComponent::showWriteProgress()
         totalBytes > 0 ? static_cast<double>(doneBytes) / static_cast<double>(totalBytes) : 1.0;
     byteCountLabel->setText(juce::String(doneBytes) + "/" + juce::String(totalBytes),
                             juce::dontSendNotification);
+    progressBar->repaint();
 }
 
 MainComponent::ChunkOutcome MainComponent::writeChunk(unsigned int address, unsigned char* data)

@@ -58,6 +58,7 @@ void EmulatedDevice::receive(FrameBytes arriving)
     if (use(plan.dropReplies))
     {
         ++count.droppedReplies;
+        busy += wireTime(frame.size()) + work;
         busyUntil = std::max(busyUntil, clock) + wireTime(frame.size()) + work;
         return;
     }
@@ -105,9 +106,10 @@ void EmulatedDevice::schedule(RequestKind kind, std::size_t requestSize, Duratio
 {
     auto& plan = faults[indexOf(kind)];
     const Duration extra = use(plan.delayReplies) ? plan.delay : Duration{0};
+    const Duration needed = wireTime(requestSize) + work + wireTime(reply.size());
+    busy += needed;
     // One request at a time: a reply never overtakes the one before it.
-    const Duration due =
-        std::max(busyUntil, clock) + wireTime(requestSize) + work + wireTime(reply.size()) + extra;
+    const Duration due = std::max(busyUntil, clock) + needed + extra;
     busyUntil = due;
     if (due <= clock && held.empty())
         send(kind, reply);
@@ -207,6 +209,12 @@ EmulatedDevice::Duration EmulatedDevice::now() const
 {
     const std::lock_guard lock(mutex);
     return clock;
+}
+
+EmulatedDevice::Duration EmulatedDevice::busyTime() const
+{
+    const std::lock_guard lock(mutex);
+    return busy;
 }
 
 int EmulatedDevice::heldReplies() const

@@ -45,6 +45,9 @@ public:
     void advanceClock(Duration elapsed);
     Duration now() const;
     int heldReplies() const;
+    // The time the device itself has needed since power-on: every request and reply on the wire
+    // and its flash work, without the gaps while it waited for the host or the added delays.
+    Duration busyTime() const;
 
     std::vector<SysExFrame> receivedFrames() const;
     std::vector<SysExFrame> sentReplies() const;
@@ -86,6 +89,7 @@ private:
     bool cablePulled = false;
     Duration clock{0};
     Duration busyUntil{0};
+    Duration busy{0};
     std::deque<HeldReply> held;
     std::vector<SysExFrame> received;
     std::vector<SysExFrame> sent;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace
 {
 constexpr uint8_t untouched = 0xEE;
@@ -278,4 +280,25 @@ TEST(Crc32, UpdateStepFeedsOneByte)
 {
     EXPECT_EQ(updateCRC32(0xFFFFFFFFul, 'a'), 0x174841BCul);
     EXPECT_EQ(updateCRC32(0x174841BCul, 'b'), 0x617CB792ul);
+}
+
+// The CRC folds eight bytes at a time: every split into whole words and a tail, from any
+// alignment, must give what feeding one byte at a time gives.
+TEST(Crc32, EveryLengthAndAlignmentAgreesWithTheOneByteStep)
+{
+    Bytes data(4096 + 8);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<uint8_t>((i * 131 + 7) ^ (i >> 3));
+    std::vector<int> lengths(41);
+    std::iota(lengths.begin(), lengths.end(), 0);
+    lengths.push_back(4096);
+    for (const int offset : {0, 1, 3, 7})
+        for (const int length : lengths)
+        {
+            unsigned long expected = 0xFFFFFFFFul;
+            for (int i = 0; i < length; ++i)
+                expected = updateCRC32(expected, data[static_cast<size_t>(offset + i)]);
+            EXPECT_EQ(CalcCrc32(data.data() + offset, length), expected)
+                << "offset " << offset << ", length " << length;
+        }
 }

@@ -197,6 +197,34 @@ TEST_F(FaultTest, TimingModelHoldsRepliesForWireAndFlashTime)
     EXPECT_EQ(replies.size(), 2u);
 }
 
+// The benchmarks divide the updater's wall time by this figure, so idle gaps and injected delays
+// must not inflate it.
+TEST_F(FaultTest, BusyTimeCountsWireAndFlashWorkButNotWaitingOrAddedDelays)
+{
+    TimingModel timing;
+    timing.wireBytesPerSecond = 1000.0; // 1 ms per byte
+    timing.eraseTimePer4KiB = 2ms;
+    device->setTiming(timing);
+    ReplyFaults late;
+    late.delayReplies = 1;
+    late.delay = 50ms;
+    device->setFaults(RequestKind::BeginUpdate, late);
+
+    send(frames::beginUpdate());
+    device->advanceClock(200ms); // the reply (13 ms) and its added delay, then idle
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(device->busyTime(), 13ms);
+
+    ReplyFaults lostReply;
+    lostReply.dropReplies = 1;
+    device->setFaults(RequestKind::Erase, lostReply);
+    send(frames::erase(dspStart, 0x2000)); // 16 bytes in and two sectors, no reply
+    send(frames::erase(dspStart, 0x1000)); // 16 bytes in, one sector, 7 bytes out
+    device->advanceClock(100ms);
+    EXPECT_EQ(replies.size(), 2u);
+    EXPECT_EQ(device->busyTime(), 13ms + (16ms + 4ms) + (16ms + 2ms + 7ms));
+}
+
 TEST_F(FaultTest, TimingIsOffByDefault)
 {
     EXPECT_TRUE(TimingModel{}.isOff());

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <chrono>
+
+// What the process has used so far, as the kernel counts it.
+namespace processMeters
+{
+// User and system CPU time of every thread of the process.
+std::chrono::microseconds cpuTime();
+
+// The peak resident set (VmHWM) in KiB; -1 when the kernel does not report it.
+long peakResidentKiB();
+} // namespace processMeters

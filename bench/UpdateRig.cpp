@@ -1,0 +1,86 @@
+#include "bench/UpdateRig.h"
+
+#include "app/HelloWorldWindow.h"
+#include "bench/ProcessMeters.h"
+#include "emulator/lib/VirtualDeviceLink.h"
+#include "ui/MainComponent.h"
+
+namespace
+{
+// Finer than the 1 ms poll, so that the emulator's own clock adds next to nothing to a reply.
+constexpr auto clockTick = std::chrono::microseconds(100);
+
+MainComponent& panelOf(const juce::DocumentWindow& window)
+{
+    return *dynamic_cast<MainComponent*>(window.getContentComponent());
+}
+} // namespace
+
+UpdateRig::UpdateRig(const std::optional<TimingModel>& timing)
+    : device(olderFirmwareEverywhere()),
+      resources(juce::File(QTR_SOURCE_DIR).getChildFile("resources"))
+{
+    connectToVirtualPorts(device, ports);
+    if (timing)
+    {
+        device.setTiming(*timing);
+        clock = std::make_unique<RealTimeClock>(device, clockTick);
+    }
+    window = std::make_unique<HelloWorldWindow>(Seams{ports, boxes, sleeper, resources});
+    // Lets the lists' asynchronous selection of the one port reach the panel.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+}
+
+UpdateRig::~UpdateRig()
+{
+    window.reset();
+    clock.reset();
+}
+
+DeviceSettings UpdateRig::olderFirmwareEverywhere()
+{
+    DeviceSettings settings;
+    for (auto& [region, tag] : settings.factoryTags)
+        tag = versionTag("0.01");
+    return settings;
+}
+
+int UpdateRig::exchangesSeen() const
+{
+    const auto counters = device.counters();
+    int total = 0;
+    for (const int requests : counters.requests)
+        total += requests;
+    return total;
+}
+
+void UpdateRig::pressExecute()
+{
+    startWall = QuietMessageBoxes::Clock::now();
+    startCpu = processMeters::cpuTime();
+    panelOf(*window).getExecuteButton()->triggerClick();
+}
+
+bool UpdateRig::hasEnded() const
+{
+    const bool lastBoxShown = boxes.updateCompleted() || boxes.failure().has_value();
+    return lastBoxShown && !panelOf(*window).isThreadRunning();
+}
+
+UpdateRig::Outcome UpdateRig::outcome() const
+{
+    Outcome result;
+    result.completed = boxes.updateCompleted();
+    result.failure = boxes.failure().value_or(juce::String());
+    if (result.completed)
+    {
+        result.wall =
+            std::chrono::duration_cast<std::chrono::microseconds>(boxes.completedAt() - startWall);
+        result.cpu = boxes.cpuAtCompletion() - startCpu;
+    }
+    result.exchanges = exchangesSeen();
+    result.polls = sleeper.pollCount();
+    result.meanPollMicroseconds = sleeper.meanPollMicroseconds();
+    result.deviceBusy = device.busyTime();
+    return result;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "bench/QuietMessageBoxes.h"
+#include "bench/TimedPollSleeper.h"
+#include "emulator/lib/EmulatedDevice.h"
+#include "emulator/lib/RealTimeClock.h"
+#include "platform/ResourceDirectory.h"
+#include "platform/VirtualMidiPorts.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// The updater's window with its panel on the shipping sleeper (timed) and the shipped images, wired
+// through virtual MIDI ports to an emulated QTR-4 whose every region holds older firmware, so
+// that an update rewrites all five regions.
+class UpdateRig
+{
+public:
+    struct Outcome
+    {
+        bool completed = false;
+        juce::String failure;
+        std::chrono::microseconds wall{0};
+        std::chrono::microseconds cpu{0};
+        int exchanges = 0;
+        std::chrono::microseconds deviceBusy{0};
+        int polls = 0;
+        double meanPollMicroseconds = 0.0;
+    };
+
+    // With a timing model the device's clock runs in real time; without one it answers at once.
+    explicit UpdateRig(const std::optional<TimingModel>& timing = std::nullopt);
+    ~UpdateRig();
+
+    // Presses "Execute"; the message loop that the caller runs carries the update on.
+    void pressExecute();
+    // The update has shown its last box and its worker has ended.
+    bool hasEnded() const;
+    Outcome outcome() const;
+
+private:
+    static DeviceSettings olderFirmwareEverywhere();
+    int exchangesSeen() const;
+
+    VirtualMidiPorts ports;
+    EmulatedDevice device;
+    QuietMessageBoxes boxes;
+    TimedPollSleeper sleeper;
+    ResourceDirectory resources;
+    std::unique_ptr<RealTimeClock> clock;
+    std::unique_ptr<juce::DocumentWindow> window;
+    QuietMessageBoxes::Clock::time_point startWall;
+    std::chrono::microseconds startCpu{0};
+};

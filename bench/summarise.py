@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Summarises the runs that scripts/bench.sh collected: min, median and max of each figure."""
+import json
+import statistics
+import sys
+from pathlib import Path
+
+# (file stem, key, label, unit, target text)
+ROWS = [
+    ("update-instant", "wall_ms", "Whole update, instant device: wall time", "ms", ""),
+    ("update-instant", "cpu_ms", "Whole update, instant device: CPU time", "ms", ""),
+    ("update-instant", "exchanges", "Whole update: exchanges", "", ""),
+    ("update-instant", "per_exchange_ms", "Host time per exchange (1 ms poll floor)", "ms", "<= 1.2"),
+    ("update-instant", "per_exchange_without_pause_ms", "Host time per exchange, without the run's 100 ms pause", "ms", ""),
+    ("update-instant", "polls_per_exchange", "Instant device: 1 ms poll sleeps per exchange", "", ""),
+    ("update-instant", "mean_poll_us", "Instant device: length of one 1 ms poll sleep", "us", ""),
+    ("update-instant", "peak_kib", "Peak RSS after a whole update (with emulated device)", "KiB", ""),
+    ("update-realistic", "wall_ms", "Realistic device: wall time", "ms", ""),
+    ("update-realistic", "device_ms", "Realistic device: device-bound minimum", "ms", ""),
+    ("update-realistic", "ratio", "Realistic device: wall / device-bound minimum", "", "<= 1.03"),
+    ("update-realistic", "host_extra_per_exchange_ms", "Realistic device: host time beyond the device, per exchange", "ms", ""),
+    ("update-realistic", "mean_poll_us", "Realistic device: length of one 1 ms poll sleep", "us", ""),
+    ("update-bus-ceiling", "wall_ms", "Bus-ceiling wire: wall time", "ms", ""),
+    ("update-bus-ceiling", "device_ms", "Bus-ceiling wire: device-bound minimum", "ms", ""),
+    ("update-bus-ceiling", "ratio", "Bus-ceiling wire: wall / device-bound minimum", "", ""),
+    ("update-bus-ceiling", "host_extra_per_exchange_ms", "Bus-ceiling wire: host time beyond the device, per exchange", "ms", ""),
+    ("update-bus-ceiling", "mean_poll_us", "Bus-ceiling wire: length of one 1 ms poll sleep", "us", ""),
+    ("startup", "load_ms", "Start-up: verify and load five images", "ms", "< 50"),
+    ("startup", "load_cpu_ms", "Start-up: CPU time of those loads", "ms", ""),
+    ("startup", "window_ms", "Start-up: window with panel (includes the loads)", "ms", ""),
+    ("startup", "peak_kib", "Peak RSS after start-up", "KiB", ""),
+    ("idle", "idle_cpu_percent", "Idle CPU after start-up, window on screen", "%", "0"),
+    ("idle-off-screen", "idle_cpu_percent", "Idle CPU after start-up, panel off screen", "%", "0"),
+    ("idle-after-update", "idle_cpu_percent", "Idle CPU after a completed update", "%", "0"),
+]
+
+CODECS = [
+    ("BM_MemcpyCeiling", "memcpy of 4096 bytes (ceiling)", ""),
+    ("BM_CalcCrc32", "CalcCrc32 over 4096 bytes", ">= 500"),
+    ("BM_Convert87s", "Convert87s of 4096 bytes", ">= 500"),
+    ("BM_Convert78", "Convert78 back to 4096 bytes", ""),
+]
+
+
+def runs_of(results: Path, stem: str):
+    path = results / f"{stem}.txt"
+    if not path.exists():
+        return []
+    runs = []
+    for line in path.read_text().splitlines():
+        pairs = dict(item.split("=", 1) for item in line.split() if "=" in item)
+        if pairs:
+            runs.append({k: float(v) for k, v in pairs.items()})
+    return runs
+
+
+def codec_rates(results: Path):
+    path = results / "codecs.json"
+    if not path.exists():
+        return {}
+    rates = {}
+    for entry in json.loads(path.read_text())["benchmarks"]:
+        if entry.get("run_type") == "iteration":
+            rates.setdefault(entry["run_name"], []).append(entry["bytes_per_second"] / 1e6)
+    return rates
+
+
+def cell(value: float) -> str:
+    return f"{value:.0f}" if abs(value) >= 1000 else f"{value:.4g}"
+
+
+def row(label, unit, target, values):
+    if not values:
+        return f"| {label} | {unit} | - | - | - | 0 | {target} |"
+    return (f"| {label} | {unit} | {cell(min(values))} | {cell(statistics.median(values))} | "
+            f"{cell(max(values))} | {len(values)} | {target} |")
+
+
+def main():
+    results = Path(sys.argv[1])
+    lines = ["| figure | unit | min | median | max | runs | target |",
+             "| --- | --- | ---: | ---: | ---: | ---: | --- |"]
+    for stem, key, label, unit, target in ROWS:
+        values = [run[key] for run in runs_of(results, stem) if key in run]
+        lines.append(row(label, unit, target, values))
+    rates = codec_rates(results)
+    for name, label, target in CODECS:
+        lines.append(row(label, "MB/s", target, rates.get(name, [])))
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-bench/, or $BENCH_BUILD_DIR), runs each measurement
+# $BENCH_RUNS times (default 5), prints the table of min / median / max and writes it to
+# build-bench/bench-results/summary.md. Without a display it runs under Xvfb, because the
+# start-up and idle figures need the window on a screen. Takes about 15 minutes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BENCH_BUILD_DIR:-$root/build-bench}
+runs=${BENCH_RUNS:-5}
+idle_seconds=${BENCH_IDLE_SECONDS:-10}
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${QTR_BENCH_UNDER_XVFB:-}" ]; then
+  export QTR_BENCH_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_BENCH=ON \
+  -DQTR_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_bench_codecs qtr4_bench_measure
+
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
+results="$build/bench-results"
+rm -rf "$results"
+mkdir -p "$results"
+measure="$build/bench/qtr4-bench-measure"
+
+for mode in startup update-instant update-realistic update-bus-ceiling idle idle-off-screen idle-after-update; do
+  for run in $(seq 1 "$runs"); do
+    echo "== $mode, run $run of $runs" >&2
+    "$measure" "$mode" "$idle_seconds" | tee -a "$results/$mode.txt"
+  done
+done
+
+"$build/bench/qtr4-bench-codecs" --benchmark_repetitions="$runs" \
+  --benchmark_out="$results/codecs.json" --benchmark_out_format=json
+
+{
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs," \
+    "$(lscpu | sed -n 's/^Model name: *//p' | head -1); load average at start: $load_at_start, at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  echo
+  python3 "$root/bench/summarise.py" "$results"
+} >"$results/summary.md"
+cat "$results/summary.md"
+echo "Table written to $results/summary.md"
