@@ -19,7 +19,8 @@ results=$(cd "$1" && pwd)
 seconds=$2
 shift 2
 
-kernel_dir=${QTR_VM_KERNEL_DIR:-$("$root/scripts/install-vm-deps.sh")}
+# QTR_VM_KERNEL_DIR: where the unpacked kernel is kept (default: build/vm-kernel).
+kernel_dir=$("$root/scripts/install-vm-deps.sh" ${QTR_VM_KERNEL_DIR:+"$QTR_VM_KERNEL_DIR"})
 kernel_dir=$(cd "$kernel_dir" && pwd)
 version=$(ls "$kernel_dir/lib/modules")
 rm -f "$results/guest-status" "$results/guest.log" "$results/console.log" "$results/dmesg.log"
