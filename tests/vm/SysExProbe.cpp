@@ -1,6 +1,7 @@
 // A tool for the VM tests: sends one long SysEx to a MIDI output through JUCE's sequencer output
 // or through the updater's own output, and on the gadget side reports what arrived.
 //   sysex-probe routes                      each output: name, JUCE identifier, how it is written
+//   sysex-probe position input|output NAME  where NAME stands in JUCE's list (from 0)
 //   sysex-probe send NAME LENGTH juce|updater
 //   sysex-probe receive DEVICE SECONDS COUNT   prints "received N bytes whole|cut" per message
 #include "platform/AlsaRawMidiInput.h"
@@ -68,6 +69,20 @@ int listRoutes()
                     route.c_str());
     }
     return 0;
+}
+
+int printPosition(const juce::String& direction, const juce::String& name)
+{
+    const auto devices = direction == "input" ? juce::MidiInput::getAvailableDevices()
+                                              : juce::MidiOutput::getAvailableDevices();
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices[i].name == name)
+        {
+            std::printf("%d\n", i);
+            return 0;
+        }
+    std::fprintf(stderr, "no %s named \"%s\"\n", direction.toRawUTF8(), name.toRawUTF8());
+    return 1;
 }
 
 int send(const juce::String& name, std::size_t length, const juce::String& path)
@@ -142,11 +157,14 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 1 && args[0] == "routes")
         return listRoutes();
+    if (args.size() == 3 && args[0] == "position")
+        return printPosition(juce::String(args[1]), juce::String(args[2]));
     if (args.size() == 4 && args[0] == "send")
         return send(juce::String(args[1]), std::stoul(args[2]), juce::String(args[3]));
     if (args.size() == 4 && args[0] == "receive")
         return receive(args[1], std::stoi(args[2]), std::stoi(args[3]));
-    std::fprintf(stderr, "usage: sysex-probe routes | send NAME LENGTH juce|updater | "
+    std::fprintf(stderr, "usage: sysex-probe routes | position input|output NAME | "
+                         "send NAME LENGTH juce|updater | "
                          "receive DEVICE SECONDS COUNT\n");
     return 2;
 }

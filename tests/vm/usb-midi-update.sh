@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# A whole firmware update through the kernel's USB-MIDI stack: in a VM, the emulated QTR-4 plays
+# a USB-MIDI gadget and the shipping updater, under Xvfb, runs "Version Check" and "Execute"
+# against it with the kernel's default module options. Afterwards the emulator's flash must hold
+# each image in its region and nothing else changed. Screenshots are kept in RESULTS.
+# Usage: usb-midi-update.sh UPDATER EMULATOR SYSEX_PROBE FLASH_DUMP_CHECK RESULTS
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+updater=$1
+emulator=$2
+probe=$3
+check=$4
+results=$5
+mkdir -p "$results"
+rm -f "$results"/*.png "$results/flash.bin" "$results/update-time"
+
+start=$(date +%s)
+status=0
+"$here/boot-vm.sh" "$results" 900 bash "$here/usb-midi-update-guest.sh" \
+  "$updater" "$emulator" "$probe" "$results" || status=$?
+echo "VM ran $(($(date +%s) - start)) s"
+cat "$results/guest.log" 2>/dev/null || true
+grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
+[ "$status" -eq 0 ] || exit "$status"
+
+echo "== flash after the update"
+"$check" "$results/flash.bin" "$(dirname "$updater")/Resources"
