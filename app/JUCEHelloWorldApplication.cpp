@@ -2,7 +2,8 @@
 
 void JUCEHelloWorldApplication::initialise(const juce::String&)
 {
-    mainWindow = std::make_unique<HelloWorldWindow>();
+    mainWindow =
+        seams ? std::make_unique<HelloWorldWindow>(*seams) : std::make_unique<HelloWorldWindow>();
 }
 
 void JUCEHelloWorldApplication::shutdown()

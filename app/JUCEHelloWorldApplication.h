@@ -4,10 +4,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 class JUCEHelloWorldApplication : public juce::JUCEApplication
 {
 public:
     JUCEHelloWorldApplication() = default;
+    // A window on these seams instead of the shipping ones (the demo build).
+    explicit JUCEHelloWorldApplication(const Seams& seamsToUse) : seams(seamsToUse) {}
     ~JUCEHelloWorldApplication() override = default;
 
     const juce::String getApplicationName() override { return "TESKA Firmware Updater"; }
@@ -18,5 +22,6 @@ public:
     void anotherInstanceStarted(const juce::String&) override {}
 
 private:
+    std::optional<Seams> seams;
     std::unique_ptr<HelloWorldWindow> mainWindow;
 };

@@ -27,7 +27,7 @@ unsigned long updateCRC32(unsigned long crc, unsigned char byte)
     return ((crc >> 8) & 0x00FFFFFFUL) ^ CRC32_table[(crc ^ byte) & 0xFF];
 }
 
-unsigned long CalcCrc32(unsigned char* data, int length)
+unsigned long CalcCrc32(const unsigned char* data, int length)
 {
     unsigned long crc = 0xFFFFFFFFUL;
     for (int i = 0; i < length; ++i)
@@ -35,7 +35,7 @@ unsigned long CalcCrc32(unsigned char* data, int length)
     return crc;
 }
 
-int Convert87s(unsigned char* output, int outputBound, unsigned char* input, int inputLength)
+int Convert87s(unsigned char* output, int outputBound, const unsigned char* input, int inputLength)
 {
     if (inputLength <= 0)
         return 0;
@@ -61,7 +61,7 @@ int Convert87s(unsigned char* output, int outputBound, unsigned char* input, int
     return out;
 }
 
-int Convert78(unsigned char* output, unsigned char* packed, int packedLength)
+int Convert78(unsigned char* output, const unsigned char* packed, int packedLength)
 {
     if (packedLength <= 0)
         return 0;

@@ -11,14 +11,14 @@ extern const std::array<unsigned long, 256> CRC32_table;
 unsigned long updateCRC32(unsigned long crc, unsigned char byte);
 
 // CRC-32 without the final inversion (the JAMCRC variant); 0xFFFFFFFF for no bytes.
-unsigned long CalcCrc32(unsigned char* data, int length);
+unsigned long CalcCrc32(const unsigned char* data, int length);
 
 // Packs 8-bit bytes into groups of a header and seven 7-bit bytes. Returns the packed length,
 // or -1 when it would not fit below `outputBound` (nothing is written at or beyond the bound).
-int Convert87s(unsigned char* output, int outputBound, unsigned char* input, int inputLength);
+int Convert87s(unsigned char* output, int outputBound, const unsigned char* input, int inputLength);
 
 // Unpacks; returns the number of bytes written (at most packed - ceil(packed / 8)).
-int Convert78(unsigned char* output, unsigned char* packed, int packedLength);
+int Convert78(unsigned char* output, const unsigned char* packed, int packedLength);
 
 // The five-byte form of a 32-bit value, low seven bits first.
 void Convert32to7(unsigned int value, unsigned char* output);

@@ -14,8 +14,8 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     : juce::Thread("SysExThread"), seams(seamsToUse)
 {
     deviceId = 0;
-    sendBuffer = std::make_unique<unsigned char[]>(
-        static_cast<size_t>(DeviceFirmData::getSizeSendbuffer()));
+    sendBuffer =
+        std::make_unique<unsigned char[]>(static_cast<size_t>(DeviceFirmData::getSizeSendbuffer()));
     packetSize = DeviceFirmData::getPacketSize();
     chunkOffset = 0;
     totalBytes = 0;
@@ -29,9 +29,10 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     buildDeviceList(outputDeviceBox, "Output Device", "Output Device:", outputDeviceNames);
 
     const bool haveBothLists = !inputDeviceNames.isEmpty() && !outputDeviceNames.isEmpty();
-    for (auto [button, text] : {std::pair{&executeButton, "Execute"}, std::pair{&exitButton, "Exit"},
-                                std::pair{&rescanButton, "Rescan Device"},
-                                std::pair{&versionCheckButton, "Version Check"}})
+    for (auto [button, text] :
+         {std::pair{&executeButton, "Execute"}, std::pair{&exitButton, "Exit"},
+          std::pair{&rescanButton, "Rescan Device"},
+          std::pair{&versionCheckButton, "Version Check"}})
     {
         *button = new juce::TextButton(text, juce::String());
         addAndMakeVisible(*button);
@@ -80,12 +81,12 @@ void MainComponent::fillDeviceBox(juce::ComboBox& box, const juce::StringArray& 
 
 MainComponent::~MainComponent()
 {
-    // Raise the stop that both workers' exchanges poll, then wait for whichever runs.
+    // Both workers obey the panel's stop; each is waited for, never killed: a killed thread could
+    // hold the message-thread lock or a MIDI port.
     signalThreadShouldExit();
-    if (isThreadRunning())
-        stopThread(2000);
-    if (checkVersionThread.isThreadRunning())
-        checkVersionThread.stopThread(2000);
+    checkVersionThread.signalThreadShouldExit();
+    waitForWorker(*this);
+    waitForWorker(checkVersionThread);
 
     if (midiInput != nullptr)
     {
@@ -97,6 +98,12 @@ MainComponent::~MainComponent()
     progressBar->setLookAndFeel(nullptr);
     deleteAllChildren();
     sendBuffer.reset();
+}
+
+void MainComponent::waitForWorker(juce::Thread& worker)
+{
+    if (!worker.waitForThreadToExit(2000))
+        worker.waitForThreadToExit(-1);
 }
 
 void MainComponent::paint(juce::Graphics& g)
@@ -143,6 +150,13 @@ void MainComponent::buttonClicked(juce::Button* button)
 
 void MainComponent::startWorkerFromButton(juce::Button* button)
 {
+    // A worker gives the buttons back as its last step, a moment before its thread has ended; a
+    // press in that moment waits for the end so that the new run really starts.
+    auto& worker = button == executeButton ? static_cast<juce::Thread&>(*this)
+                                           : static_cast<juce::Thread&>(checkVersionThread);
+    if (!worker.waitForThreadToExit(1000))
+        return;
+
     lastResult = 0;
     replyStatus = 0;
 
@@ -188,7 +202,21 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
 
 void MainComponent::showError(const juce::String& text)
 {
-    seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
+    if (!shouldExit())
+        seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
+}
+
+void MainComponent::showInfo(const juce::String& title, const juce::String& text)
+{
+    if (!shouldExit())
+        seams.messageBoxes.show(juce::MessageBoxIconType::InfoIcon, title, text);
+}
+
+void MainComponent::setLabelText(juce::Label& label, const juce::String& text)
+{
+    const juce::MessageManagerLock lock(this);
+    if (lock.lockWasGained())
+        label.setText(text, juce::dontSendNotification);
 }
 
 void MainComponent::updateMIDIDeviceList()

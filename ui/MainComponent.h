@@ -39,7 +39,8 @@ public:
     void setAllButtonStatus(unsigned char status);
 
     // device/
-    void handleIncomingMidiMessage(MidiInputPort* source, const juce::MidiMessage& message) override;
+    void handleIncomingMidiMessage(MidiInputPort* source,
+                                   const juce::MidiMessage& message) override;
     int createCodePacketMessage(unsigned int address, int length, unsigned char* payload);
     void createRomEraseMessage(unsigned int address, unsigned int size);
     void createDirectReadMessage(unsigned int address, unsigned int size);
@@ -87,8 +88,25 @@ private:
                          const juce::String& caption, const juce::StringArray& names);
     void fillDeviceBox(juce::ComboBox& box, const juce::StringArray& names);
     void startWorkerFromButton(juce::Button* button);
+    static void waitForWorker(juce::Thread& worker);
     void loadImages();
+    // Boxes are not shown once the stop is raised: the message thread may be waiting for us.
     void showError(const juce::String& text);
+    void showInfo(const juce::String& title, const juce::String& text);
+    // Sets a label from a worker under the message-thread lock; gives up once the stop is raised.
+    void setLabelText(juce::Label& label, const juce::String& text);
+
+    enum class ChunkOutcome
+    {
+        accepted,
+        stopped,
+        failed
+    };
+    void updateDevice();
+    void writeUpdateCommand(unsigned char command);
+    int erasePass(unsigned int address, unsigned int size);
+    ChunkOutcome writeChunk(unsigned int address, unsigned char* data);
+    void showWriteProgress();
 
     Seams seams;
 

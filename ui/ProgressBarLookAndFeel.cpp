@@ -11,7 +11,8 @@ void ProgressBarLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBa
     g.fillAll(background);
 
     const double fullLength = width - 2.0;
-    const auto fillLength = static_cast<float>(std::max(0.0, std::min(value * fullLength, fullLength)));
+    const auto fillLength =
+        static_cast<float>(std::max(0.0, std::min(value * fullLength, fullLength)));
     drawGlassLozenge(g, 1.0f, 1.0f, fillLength, static_cast<float>(height - 2), foreground, 0.5f,
                      0.0f, true, true, true, true);
 

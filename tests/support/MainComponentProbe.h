@@ -22,6 +22,17 @@ public:
     MidiInputPort* midiInput() { return panel.midiInput.get(); }
     MidiOutputPort* midiOutput() { return panel.midiOutput.get(); }
     CheckVersionThread& checkVersionThread() { return panel.checkVersionThread; }
+    // Opens the ports at these positions as the panel's own and starts delivery to its decoder,
+    // without starting a worker. False when either cannot be opened.
+    bool openPorts(int input, int output)
+    {
+        panel.midiInput = panel.seams.midi.openInput(input, panel);
+        if (panel.midiInput == nullptr)
+            return false;
+        panel.midiInput->start();
+        panel.midiOutput = panel.seams.midi.openOutput(output);
+        return panel.midiOutput != nullptr;
+    }
     // Raises the stop that the exchanges poll, as the destructor does.
     void raiseStop() { panel.signalThreadShouldExit(); }
     ProgressBarLookAndFeel& progressLook() { return panel.progressLook; }

@@ -23,6 +23,7 @@ protected:
     }
 
     MainComponentProbe probe() { return MainComponentProbe(*ownedPanel); }
+    MainComponent& panel() { return *ownedPanel; }
 
     void click(juce::Button* button)
     {

@@ -20,15 +20,21 @@ public:
         {
             return icon == other.icon && title == other.title && text == other.text;
         }
+
+        static Box error(const juce::String& text)
+        {
+            return {juce::MessageBoxIconType::WarningIcon, "ERROR", text};
+        }
+        static Box info(const juce::String& title, const juce::String& text)
+        {
+            return {juce::MessageBoxIconType::InfoIcon, title, text};
+        }
     };
 
-    static Box error(const juce::String& text)
-    {
-        return {juce::MessageBoxIconType::WarningIcon, "ERROR", text};
-    }
+    static Box error(const juce::String& text) { return Box::error(text); }
     static Box info(const juce::String& title, const juce::String& text)
     {
-        return {juce::MessageBoxIconType::InfoIcon, title, text};
+        return Box::info(title, text);
     }
 
     void show(juce::MessageBoxIconType icon, const juce::String& title,

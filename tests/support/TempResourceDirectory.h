@@ -7,8 +7,7 @@ class TempResourceDirectory
 {
 public:
     TempResourceDirectory()
-        : directory(juce::File::createTempFile("qtr4-resources")),
-          locator(directory)
+        : directory(juce::File::createTempFile("qtr4-resources")), locator(directory)
     {
         directory.createDirectory();
     }

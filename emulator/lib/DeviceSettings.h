@@ -1,0 +1,27 @@
+#pragma once
+
+#include "device/DeviceFirmData.h"
+#include "emulator/lib/TimingModel.h"
+#include "emulator/lib/VersionTag.h"
+
+#include <cstdint>
+#include <map>
+
+// What the emulated device is when it is switched on.
+struct DeviceSettings
+{
+    bool versionUpMode = true;
+    // Offset 6 of the identity reply; the supported device reports 108.
+    uint8_t familyByte = 0x6C;
+    // The byte at offset 3 of the vendor frames it answers and sends.
+    uint8_t deviceByte = 0x6C;
+    // Offset 2 of the identity reply; the device also answers identity requests sent to 0x7F.
+    uint8_t midiDeviceId = 0x00;
+    // Factory version tags by RomRegion code.
+    std::map<int, VersionTag> factoryTags{{RomRegion::Boot, versionTag("1.00")},
+                                          {RomRegion::System, versionTag("1.00")},
+                                          {RomRegion::SubSystem, versionTag("1.00")},
+                                          {RomRegion::Dsp, versionTag("1.00")},
+                                          {RomRegion::Cpld, versionTag("1.00")}};
+    TimingModel timing;
+};

@@ -1,0 +1,47 @@
+#include "emulator/lib/ReplyFrames.h"
+
+#include "device/SysExCodecs.h"
+
+namespace
+{
+constexpr uint8_t manufacturerId = 0x52;
+
+void appendFiveByteForm(SysExFrame& frame, unsigned int value)
+{
+    unsigned char groups[5];
+    Convert32to7(value, groups);
+    frame.insert(frame.end(), std::begin(groups), std::end(groups));
+}
+} // namespace
+
+SysExFrame identityReply(uint8_t midiDeviceId, uint8_t familyByte)
+{
+    // Universal identity reply: manufacturer, family (low, high), member (low, high), and a
+    // four-byte software revision.
+    return {0xF0, 0x7E, midiDeviceId, 0x06, 0x02, manufacturerId, familyByte, 0x00,
+            0x00, 0x00, 0x01,         0x00, 0x00, 0x00,           0xF7};
+}
+
+SysExFrame statusReply(uint8_t deviceByte, uint8_t status)
+{
+    return {0xF0, manufacturerId, 0x00, deviceByte, 0x00, status, 0xF7};
+}
+
+SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data)
+{
+    std::vector<unsigned char> unpacked(data.begin(), data.end());
+    const int length = static_cast<int>(unpacked.size());
+
+    SysExFrame frame{0xF0, manufacturerId, 0x00, deviceByte, 0x60, 0x04, 0x30, 0x00, 0x00};
+    unsigned char lengthForm[2];
+    ConvertLengthTo7(length, lengthForm);
+    frame.insert(frame.end(), std::begin(lengthForm), std::end(lengthForm));
+
+    std::vector<unsigned char> packed(static_cast<std::size_t>(packedLength(length)));
+    Convert87s(packed.data(), static_cast<int>(packed.size()), unpacked.data(), length);
+    frame.insert(frame.end(), packed.begin(), packed.end());
+
+    appendFiveByteForm(frame, static_cast<unsigned int>(CalcCrc32(unpacked.data(), length)));
+    frame.push_back(0xF7);
+    return frame;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// The complete SysEx frames the device sends, F0 to F7.
+using SysExFrame = std::vector<uint8_t>;
+
+SysExFrame identityReply(uint8_t midiDeviceId, uint8_t familyByte);
+SysExFrame statusReply(uint8_t deviceByte, uint8_t status);
+SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data);
+
+// Offsets a fault rewrites in a sent reply.
+inline constexpr std::size_t identityFamilyOffset = 6;
+inline constexpr std::size_t vendorDeviceByteOffset = 3;
+// The first checksum byte of a direct-read reply, counted from its end (F7 last).
+inline constexpr std::size_t directReadChecksumFromEnd = 6;

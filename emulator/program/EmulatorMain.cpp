@@ -1,0 +1,149 @@
+#include "emulator/lib/EmulatedDevice.h"
+#include "emulator/lib/EmulatorOptions.h"
+#include "emulator/lib/RealTimeClock.h"
+#include "emulator/program/StopRequest.h"
+
+#if JUCE_LINUX
+#include "emulator/program/RawMidiDeviceLink.h"
+#endif
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <functional>
+#include <iostream>
+
+namespace
+{
+constexpr int usageError = 2;
+constexpr int noVirtualPorts = 3;
+constexpr int dumpFailed = 4;
+constexpr int noRawMidiDevice = 5;
+
+class DeviceInput : public juce::MidiInputCallback
+{
+public:
+    explicit DeviceInput(EmulatedDevice& target) : device(target) {}
+
+    void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
+    {
+        if (onRequest)
+            onRequest();
+        device.receive(message);
+    }
+
+    std::function<void()> onRequest;
+
+private:
+    EmulatedDevice& device;
+};
+
+juce::String whyNoVirtualPorts()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (!juce::File("/dev/snd/seq").exists())
+        return "no ALSA sequencer is available on this machine (/dev/snd/seq does not exist; "
+               "load the snd-seq kernel module or run where sound devices are present)";
+    return "the ALSA sequencer refused to create them";
+#else
+    return "this system's MIDI layer does not support virtual ports";
+#endif
+}
+
+void configure(EmulatedDevice& device, const EmulatorOptions& options)
+{
+    for (const auto kind : allRequestKinds)
+        device.setFaults(kind, options.faults[indexOf(kind)]);
+    if (options.pullCableAfterPackets)
+        device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
+}
+
+bool dumpFlash(const EmulatedDevice& device, const juce::File& file)
+{
+    const auto flash = device.flashContents();
+    return file.replaceWithData(flash.data(), flash.size());
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    EmulatorOptions options;
+    const auto error = parseEmulatorOptions(juce::StringArray(argv + 1, argc - 1), options);
+    if (error.isNotEmpty())
+    {
+        std::cerr << "qtr4-emulator: " << error << "\n\n" << emulatorUsage();
+        return usageError;
+    }
+    if (options.showHelp)
+    {
+        std::cout << emulatorUsage();
+        return 0;
+    }
+
+    EmulatedDevice device(options.settings);
+    configure(device, options);
+    DeviceInput receiver(device);
+    auto input = juce::MidiInput::createNewDevice(options.portName, &receiver);
+    auto output = juce::MidiOutput::createNewDevice(options.portName);
+    if (input == nullptr || output == nullptr)
+    {
+        std::cerr << "qtr4-emulator: cannot create the virtual MIDI ports: " << whyNoVirtualPorts()
+                  << "\n";
+        return noVirtualPorts;
+    }
+
+#if JUCE_LINUX
+    std::unique_ptr<RawMidiDeviceLink> rawLink;
+    if (options.rawMidiDevice.isNotEmpty())
+    {
+        rawLink = RawMidiDeviceLink::open(options.rawMidiDevice.toStdString(), device);
+        if (rawLink == nullptr)
+        {
+            std::cerr << "qtr4-emulator: cannot open the raw MIDI device " << options.rawMidiDevice
+                      << " for input and output\n";
+            return noRawMidiDevice;
+        }
+        receiver.onRequest = [&rawLink] { rawLink->otherLinkTookRequest(); };
+    }
+    // A reply goes back the way its request came.
+    device.setReplySink(
+        [&output, &rawLink](const juce::MidiMessage& reply)
+        {
+            if (rawLink != nullptr && rawLink->tookLatestRequest())
+                rawLink->sendReply(reply);
+            else
+                output->sendMessageNow(reply);
+        });
+#else
+    device.setReplySink([&output](const juce::MidiMessage& reply)
+                        { output->sendMessageNow(reply); });
+#endif
+    {
+        const RealTimeClock clock(device);
+        input->start();
+        std::cout << "qtr4-emulator: \"" << options.portName << "\" is ready ("
+                  << (options.settings.versionUpMode ? "Version-up mode" : "normal mode")
+                  << "); stop with Ctrl+C" << (options.watchStdin ? " or end of input" : "")
+                  << std::endl;
+        waitForStopRequest(options.watchStdin);
+        input->stop();
+    }
+    device.setReplySink({});
+#if JUCE_LINUX
+    if (rawLink != nullptr)
+    {
+        std::cout << "qtr4-emulator: raw MIDI " << options.rawMidiDevice << ": "
+                  << rawLink->messagesIn() << " requests (" << rawLink->bytesIn() << " bytes) in, "
+                  << rawLink->messagesOut() << " replies out; " << device.receivedFrames().size()
+                  << " requests reached the device in all" << std::endl;
+        rawLink.reset();
+    }
+#endif
+
+    if (options.dumpFile != juce::File() && !dumpFlash(device, options.dumpFile))
+    {
+        std::cerr << "qtr4-emulator: cannot write the flash to "
+                  << options.dumpFile.getFullPathName() << "\n";
+        return dumpFailed;
+    }
+    return 0;
+}

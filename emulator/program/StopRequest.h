@@ -1,0 +1,4 @@
+#pragma once
+
+// Blocks until SIGINT or SIGTERM arrives or, when `watchStdin` is set, standard input ends.
+void waitForStopRequest(bool watchStdin);

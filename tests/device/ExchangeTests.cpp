@@ -1,0 +1,436 @@
+#include "DeviceReplies.h"
+#include "device/LinkBuffers.h"
+#include "support/PanelFixture.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+namespace
+{
+using Box = RecordingMessageBoxes::Box;
+
+const std::string identityRequest = "F0 7E 00 06 01 F7";
+const std::string cpldTagRequest = "F0 52 00 6C 60 30 60 7F 7F 01 00 04 00 00 00 F7";
+constexpr long long pollLimit = 30000;
+
+// What the device does with one request.
+struct Answer
+{
+    Bytes reply;          // empty: it stays silent
+    long long atPoll = 0; // 0: at once; otherwise during that sleep of the wait
+    bool stopDuringWait = false;
+};
+
+Answer silent()
+{
+    return {};
+}
+Answer answer(Bytes reply)
+{
+    return {std::move(reply)};
+}
+Answer answerDuringPoll(Bytes reply, long long poll)
+{
+    return {std::move(reply), poll};
+}
+Answer silentUntilStopped()
+{
+    return {{}, 0, true};
+}
+
+std::vector<Answer> times(int count, const Answer& each)
+{
+    return std::vector<Answer>(static_cast<size_t>(count), each);
+}
+
+std::vector<Answer> then(std::vector<Answer> first, const std::vector<Answer>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Sleeps a wait with this answer takes: silent waits run to the limit, an answer at once is
+// seen before the first sleep or, when still in flight, after it.
+std::pair<long long, long long> sleepsFor(const Answer& a)
+{
+    if (a.stopDuringWait)
+        return {1, 1};
+    if (a.reply.empty() || a.atPoll >= pollLimit)
+        return {pollLimit, pollLimit};
+    if (a.atPoll > 0)
+        return {a.atPoll, a.atPoll};
+    return {0, 1};
+}
+
+const Bytes badChecksumReply = withByte(versionTagReply, 19, 0x6C);
+const Bytes status255Reply = statusReply(0x6C, 0xFF);
+} // namespace
+
+class ExchangeTest : public PanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        input = ports.addInput("QTR-4 In");
+        ports.addOutput("QTR-4 Out", [this](const juce::MidiMessage& m) { respond(m); });
+        makePanel();
+        ASSERT_TRUE(probe().openPorts(0, 0));
+        // As the panel leaves them while a worker runs.
+        ownedPanel->setAllButtonStatus(0);
+        std::fill(std::begin(fs_data), std::end(fs_data), uint8_t{0});
+        fs_wp = 0;
+        sleeper.beforeEachSleep = [this](long long sleepNumber) { beforeSleep(sleepNumber); };
+    }
+
+    // Runs on the worker, which sends: records the frame and answers as scripted.
+    void respond(const juce::MidiMessage& request)
+    {
+        frames.push_back(hex(bytesOf(request)));
+        const size_t attempt = frames.size() - 1;
+        const Answer a = attempt < script.size() ? script[attempt] : silent();
+        const long long sentAt = sleeper.sleeps.load();
+        if (a.stopDuringWait)
+            stopAtSleep = sentAt + 1;
+        if (a.reply.empty())
+            return;
+        if (a.atPoll == 0)
+            ports.deliver(input, rawMessage(a.reply));
+        else
+            lateReply.emplace(a.reply, sentAt + a.atPoll);
+    }
+
+    // An in-flight reply is always decoded before the next poll is counted.
+    void beforeSleep(long long sleepNumber)
+    {
+        ports.waitUntilIdle();
+        if (lateReply.has_value() && lateReply->second == sleepNumber)
+        {
+            ports.deliver(input, rawMessage(lateReply->first));
+            ports.waitUntilIdle();
+            lateReply.reset();
+        }
+        if (stopAtSleep == sleepNumber)
+            probe().raiseStop();
+    }
+
+    template <typename Exchange> void runOnWorker(Exchange exchange)
+    {
+        std::atomic<bool> done{false};
+        std::thread worker(
+            [&]
+            {
+                exchange();
+                done = true;
+            });
+        const bool finished = pumpUntil([&] { return done.load(); }, 60000);
+        worker.join();
+        ports.waitUntilIdle();
+        ASSERT_TRUE(finished);
+    }
+
+    void expectSleepsFor(const std::vector<Answer>& used)
+    {
+        long long least = 0;
+        long long most = 0;
+        for (const auto& a : used)
+        {
+            least += sleepsFor(a).first;
+            most += sleepsFor(a).second;
+        }
+        EXPECT_GE(sleeper.sleeps.load(), least);
+        EXPECT_LE(sleeper.sleeps.load(), most);
+    }
+
+    bool exitEnabled() const { return ownedPanel->getExitButton()->isEnabled(); }
+    bool anyStarterEnabled() const
+    {
+        return ownedPanel->getExecuteButton()->isEnabled() ||
+               ownedPanel->getVersionCheckButton()->isEnabled() ||
+               ownedPanel->getRescanButton()->isEnabled();
+    }
+
+    int input = 0;
+    std::vector<Answer> script;
+    std::vector<std::string> frames;
+    std::optional<std::pair<Bytes, long long>> lateReply;
+    long long stopAtSleep = -1;
+};
+
+struct IdentificationCase
+{
+    const char* name;
+    Answer deviceAnswer;
+    int expectedResult;
+    std::vector<Box> expectedBoxes;
+    bool exitEnabledAfter;
+    int expectedDeviceId;
+};
+
+void PrintTo(const IdentificationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class IdentificationTest : public ExchangeTest,
+                           public testing::WithParamInterface<IdentificationCase>
+{
+};
+
+TEST_P(IdentificationTest, MakesOneRequestAndReportsItsOutcome)
+{
+    const auto& c = GetParam();
+    script = {c.deviceAnswer};
+    int result = 99;
+
+    runOnWorker([&] { result = ownedPanel->checkID(); });
+
+    EXPECT_EQ(frames, std::vector<std::string>{identityRequest});
+    EXPECT_EQ(result, c.expectedResult);
+    EXPECT_EQ(probe().lastResult(), -1);
+    EXPECT_EQ(boxes.shown(), c.expectedBoxes);
+    EXPECT_EQ(exitEnabled(), c.exitEnabledAfter);
+    EXPECT_FALSE(anyStarterEnabled());
+    EXPECT_EQ(probe().deviceId().load(), c.expectedDeviceId);
+    expectSleepsFor(script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, IdentificationTest,
+    testing::Values(
+        IdentificationCase{"SupportedDevice", answer(identityReply(0x6C)), 0, {}, false, 108},
+        IdentificationCase{"AnotherDevice",
+                           answer(identityReply(0x6D)),
+                           -1,
+                           {RecordingMessageBoxes::error("Illegal device connected.")},
+                           true,
+                           0},
+        IdentificationCase{"AStatusReplyInstead",
+                           answer(statusReply(0x00, 0x0B)),
+                           -1,
+                           {RecordingMessageBoxes::error("Illegal device connected.")},
+                           true,
+                           0},
+        IdentificationCase{
+            "Silence", silent(), -1, {RecordingMessageBoxes::error("Time out error(1)")}, true, 0},
+        IdentificationCase{"ReplyDuringTheLastPollIsTooLate",
+                           answerDuringPoll(identityReply(0x6C), pollLimit),
+                           -1,
+                           {RecordingMessageBoxes::error("Time out error(1)")},
+                           true,
+                           108},
+        IdentificationCase{"ReplyDuringThePollBeforeTheLastIsSeen",
+                           answerDuringPoll(identityReply(0x6C), pollLimit - 1),
+                           0,
+                           {},
+                           false,
+                           108},
+        IdentificationCase{"StopRaisedDuringTheWait", silentUntilStopped(), 0, {}, false, 0}),
+    [](const testing::TestParamInfo<IdentificationCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ExchangeTest, IdentificationIsSentEvenWhenTheStopIsAlreadyRaised)
+{
+    probe().raiseStop();
+    script = {silent()};
+    int result = 99;
+
+    runOnWorker([&] { result = ownedPanel->checkID(); });
+
+    EXPECT_EQ(frames, std::vector<std::string>{identityRequest});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(sleeper.sleeps.load(), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_FALSE(exitEnabled());
+}
+
+struct VersionReadCase
+{
+    const char* name;
+    std::vector<Answer> answers;
+    int expectedResult;
+    int expectedLastResult;
+    std::vector<Box> expectedBoxes;
+    const char* expectedTag; // null: the tag is left as it was
+};
+
+void PrintTo(const VersionReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class VersionReadTest : public ExchangeTest, public testing::WithParamInterface<VersionReadCase>
+{
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::SetUp();
+        probe().deviceId() = 108;
+        // Left over from an earlier read; a read cut short hands these over.
+        std::memcpy(fs_data, "9.99", 4);
+        fs_wp = 9;
+    }
+};
+
+TEST_P(VersionReadTest, RetriesUpToSevenTimesAndReportsTheLastFailure)
+{
+    const auto& c = GetParam();
+    script = c.answers;
+    unsigned char tag[6] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+    int result = 99;
+
+    runOnWorker([&] { result = ownedPanel->getDeviceVersion(RomRegion::Cpld, tag); });
+
+    EXPECT_EQ(frames, std::vector<std::string>(c.answers.size(), cpldTagRequest));
+    EXPECT_EQ(result, c.expectedResult);
+    EXPECT_EQ(probe().lastResult(), c.expectedLastResult);
+    EXPECT_EQ(boxes.shown(), c.expectedBoxes);
+    EXPECT_FALSE(exitEnabled());
+    EXPECT_FALSE(anyStarterEnabled());
+    if (c.expectedTag != nullptr)
+        EXPECT_EQ(hex(Bytes(tag, tag + 6)),
+                  hex(concat({Bytes(c.expectedTag, c.expectedTag + 4), {0x00, 0xAA}})));
+    else
+        EXPECT_EQ(hex(Bytes(tag, tag + 6)), hex(repeated(0xAA, 6)));
+    expectSleepsFor(script);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, VersionReadTest,
+    testing::Values(
+        VersionReadCase{"ValidReplyAtOnce", {answer(versionTagReply)}, 0, 0, {}, "1.00"},
+        VersionReadCase{"SixSilentAttemptsThenAValidReply",
+                        then(times(6, silent()), {answer(versionTagReply)}),
+                        0,
+                        0,
+                        {},
+                        "1.00"},
+        VersionReadCase{"SevenSilentAttempts",
+                        times(7, silent()),
+                        -1,
+                        -1,
+                        {RecordingMessageBoxes::error("Time out error(3)")},
+                        nullptr},
+        VersionReadCase{"SevenBadChecksums",
+                        times(7, answer(badChecksumReply)),
+                        -1,
+                        100,
+                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        nullptr},
+        VersionReadCase{"ThreeTimeOutsThenFourBadChecksums",
+                        then(times(3, silent()), times(4, answer(badChecksumReply))),
+                        -1,
+                        100,
+                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        nullptr},
+        VersionReadCase{"FourBadChecksumsThenThreeTimeOuts",
+                        then(times(4, answer(badChecksumReply)), times(3, silent())),
+                        -1,
+                        -1,
+                        {RecordingMessageBoxes::error("Time out error(3)")},
+                        nullptr},
+        VersionReadCase{"SevenStatusReplies255",
+                        times(7, answer(status255Reply)),
+                        -1,
+                        1,
+                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        nullptr},
+        VersionReadCase{"ReplyDuringTheLastPollCountsAsATimeOut",
+                        {answerDuringPoll(versionTagReply, pollLimit), answer(versionTagReply)},
+                        0,
+                        0,
+                        {},
+                        "1.00"},
+        VersionReadCase{"StopRaisedDuringTheFirstWait", {silentUntilStopped()}, 0, 100, {}, "9.99"},
+        // A closing window shows no box: the read still fails, silently.
+        VersionReadCase{"StopRaisedDuringTheSeventhWait",
+                        then(times(6, silent()), {silentUntilStopped()}),
+                        -1,
+                        100,
+                        {},
+                        nullptr}),
+    [](const testing::TestParamInfo<VersionReadCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ExchangeTest, VersionReadSendsNothingWhenTheStopIsAlreadyRaised)
+{
+    probe().deviceId() = 108;
+    std::memcpy(fs_data, "2.34", 4);
+    fs_wp = 6;
+    probe().raiseStop();
+    unsigned char tag[5] = {};
+    int result = 99;
+
+    runOnWorker([&] { result = ownedPanel->getDeviceVersion(RomRegion::Cpld, tag); });
+
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(hex(Bytes(tag, tag + 5)), "32 2E 33 34 00");
+    EXPECT_EQ(fs_wp.load(), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ExchangeTest, VersionReadAsksForTheTagOfEachRegion)
+{
+    probe().deviceId() = 108;
+    const std::pair<int, const char*> regions[] = {{RomRegion::Boot, "60 7F 07 00 00"},
+                                                   {RomRegion::System, "60 7F 0F 01 00"},
+                                                   {RomRegion::SubSystem, "60 7F 4F 00 00"},
+                                                   {RomRegion::Dsp, "60 5F 36 01 00"},
+                                                   {RomRegion::Cpld, "60 7F 7F 01 00"}};
+    for (const auto& [regionCode, address] : regions)
+    {
+        const int region = regionCode;
+        frames.clear();
+        script = {answer(directReadReply({0x33, 0x2E, 0x31, 0x30}))};
+        unsigned char tag[5] = {};
+        int result = 99;
+
+        runOnWorker([&] { result = ownedPanel->getDeviceVersion(region, tag); });
+
+        EXPECT_EQ(frames, std::vector<std::string>{"F0 52 00 6C 60 30 " + std::string(address) +
+                                                   " 04 00 00 00 F7"})
+            << region;
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(hex(Bytes(tag, tag + 5)), "33 2E 31 30 00") << region;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ExchangeTest, VersionReadRefusesWhatIsNotARegionCode)
+{
+    for (const int code : {8, RomRegion::Boot + RomRegion::System, 0, -1, 64})
+    {
+        fs_wp = 5;
+        unsigned char tag[5] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
+
+        EXPECT_EQ(ownedPanel->getDeviceVersion(code, tag), -1) << code;
+        EXPECT_EQ(hex(Bytes(tag, tag + 5)), hex(repeated(0xAA, 5))) << code;
+        EXPECT_EQ(fs_wp.load(), 0) << code;
+    }
+    EXPECT_TRUE(frames.empty());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
+{
+    probe().lastResult() = 7;
+    probe().replyStatus() = 0;
+    int32_t statusSeenBySender = 99;
+    int32_t resultSeenBySender = 99;
+    script = {silent()};
+    sleeper.beforeEachSleep = [&](long long)
+    {
+        statusSeenBySender = probe().replyStatus().load();
+        resultSeenBySender = probe().lastResult();
+    };
+    bool answered = true;
+
+    runOnWorker([&] { answered = ownedPanel->sendAndWaitReply("\x01\x02", 2, 3); });
+
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(frames, std::vector<std::string>{"F0 01 02 F7"});
+    EXPECT_EQ(statusSeenBySender, -1);
+    EXPECT_EQ(resultSeenBySender, -1);
+    EXPECT_EQ(sleeper.sleeps.load(), 3);
+}

@@ -1,0 +1,90 @@
+#include "emulator/lib/EmulatorOptions.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+juce::String parse(const juce::String& commandLine, EmulatorOptions& options)
+{
+    return parseEmulatorOptions(juce::StringArray::fromTokens(commandLine, " ", "\""), options);
+}
+} // namespace
+
+TEST(EmulatorOptionsTest, DefaultsAreASupportedDeviceInVersionUpModeWithTags100)
+{
+    EmulatorOptions options;
+    ASSERT_EQ(parse("", options), "");
+    EXPECT_TRUE(options.settings.versionUpMode);
+    EXPECT_EQ(options.settings.familyByte, 108);
+    EXPECT_EQ(options.settings.factoryTags.at(RomRegion::Cpld), versionTag("1.00"));
+    EXPECT_EQ(options.portName, "QTR-4 (emulated)");
+    EXPECT_TRUE(options.watchStdin);
+}
+
+TEST(EmulatorOptionsTest, SetsModeTagsFaultsTimingAndDump)
+{
+    EmulatorOptions options;
+    ASSERT_EQ(parse("--normal-mode --tag system=2.10 --tag dsp=erased --family 109 "
+                    "--drop-replies code=3 --delay erase=250 --status end=5,1 "
+                    "--other-device identity=always --pull-cable-after 10 "
+                    "--wire-bytes-per-second 3125 --program-ms-per-packet 4 --dump flash.bin "
+                    "--no-stdin",
+                    options),
+              "");
+    EXPECT_FALSE(options.settings.versionUpMode);
+    EXPECT_EQ(options.settings.factoryTags.at(RomRegion::System), versionTag("2.10"));
+    EXPECT_EQ(options.settings.factoryTags.at(RomRegion::Dsp), erasedTag);
+    EXPECT_EQ(options.settings.familyByte, 109);
+    const auto& faults = options.faults;
+    EXPECT_EQ(faults[indexOf(RequestKind::CodePacket)].dropReplies, 3);
+    EXPECT_EQ(faults[indexOf(RequestKind::Erase)].delayReplies, ReplyFaults::always);
+    EXPECT_EQ(faults[indexOf(RequestKind::Erase)].delay, 250ms);
+    EXPECT_EQ(faults[indexOf(RequestKind::EndUpdate)].forceStatus, 1);
+    EXPECT_EQ(faults[indexOf(RequestKind::EndUpdate)].status, 5);
+    EXPECT_EQ(faults[indexOf(RequestKind::Identity)].answerAsOtherDevice, ReplyFaults::always);
+    EXPECT_EQ(options.pullCableAfterPackets, 10);
+    EXPECT_EQ(options.settings.timing.wireBytesPerSecond, 3125.0);
+    EXPECT_EQ(options.settings.timing.programTimePerPacket, 4ms);
+    EXPECT_EQ(options.dumpFile.getFileName(), "flash.bin");
+    EXPECT_FALSE(options.watchStdin);
+}
+
+TEST(EmulatorOptionsTest, RejectsWhatItCannotUse)
+{
+    for (const auto* commandLine :
+         {"--frobnicate", "--tag", "--tag pcie=1.00", "--tag system=1.0", "--family 300",
+          "--drop-replies nothing=1", "--drop-replies code", "--status read=x", "--delay erase=-1"})
+    {
+        EmulatorOptions options;
+        EXPECT_NE(parse(commandLine, options), "") << commandLine;
+    }
+}
+
+TEST(EmulatorProgramTest, WithoutAnAlsaSequencerSaysSoAndFails)
+{
+    if (juce::File("/dev/snd/seq").exists())
+        GTEST_SKIP() << "this machine has an ALSA sequencer";
+
+    juce::ChildProcess program;
+    ASSERT_TRUE(program.start(juce::StringArray{QTR_EMULATOR_PROGRAM, "--no-stdin"},
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = program.readAllProcessOutput();
+    ASSERT_TRUE(program.waitForProcessToFinish(10000));
+    EXPECT_NE(program.getExitCode(), 0u);
+    EXPECT_TRUE(output.contains("cannot create the virtual MIDI ports: no ALSA sequencer"))
+        << output;
+}
+
+TEST(EmulatorProgramTest, ABadOptionIsAUsageError)
+{
+    juce::ChildProcess program;
+    ASSERT_TRUE(program.start(juce::StringArray{QTR_EMULATOR_PROGRAM, "--frobnicate"},
+                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
+    const auto output = program.readAllProcessOutput();
+    ASSERT_TRUE(program.waitForProcessToFinish(10000));
+    EXPECT_EQ(program.getExitCode(), 2u);
+    EXPECT_TRUE(output.contains("unknown option: --frobnicate")) << output;
+    EXPECT_TRUE(output.contains("usage: qtr4-emulator")) << output;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "firmware/FirmwareImages.h"
+#include "platform/ResourceDirectory.h"
+
+#include <juce_core/juce_core.h>
+#include <openssl/evp.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+inline juce::File shippedImageDirectory()
+{
+    return juce::File(QTR_SOURCE_DIR).getChildFile("resources");
+}
+
+inline juce::File shippedImageFile(const FirmwareImage& image)
+{
+    return shippedImageDirectory().getChildFile(juce::String(image.name) + ".BIN");
+}
+
+inline juce::MemoryBlock bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData(bytes);
+    return bytes;
+}
+
+inline void copyShippedImages(const juce::File& directory)
+{
+    for (const auto& image : firmwareImages)
+        shippedImageFile(image).copyFileTo(
+            directory.getChildFile(juce::String(image.name) + ".BIN"));
+}
+
+// Flips the low bit of one byte in place.
+inline void changeOneByte(const juce::File& file, juce::int64 offset)
+{
+    auto bytes = bytesOf(file);
+    bytes[static_cast<int>(offset)] = static_cast<char>(bytes[static_cast<int>(offset)] ^ 0x01);
+    file.replaceWithData(bytes.getData(), bytes.getSize());
+}
+
+// MD5 of a whole buffer in one call, independent of the piecewise hashing under test.
+inline juce::String md5OfWhole(const void* data, size_t size)
+{
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr);
+    return juce::String::toHexString(digest.data(), static_cast<int>(length), 0);
+}
+
+inline juce::String md5OfWhole(const juce::MemoryBlock& block)
+{
+    return md5OfWhole(block.getData(), block.getSize());
+}
+
+// A resource directory that can be made to misbehave, and that remembers what was asked of it.
+class ScriptedResources : public ResourceDirectory
+{
+public:
+    using ResourceDirectory::ResourceDirectory;
+
+    juce::File pathForResource(const juce::String& name, const juce::String& type) const override
+    {
+        lookedUp.push_back(name.toStdString());
+        if (redirectEveryLookupTo != juce::File())
+            return redirectEveryLookupTo;
+        return ResourceDirectory::pathForResource(name, type);
+    }
+
+    bool readWholeFile(const juce::File& file, juce::MemoryBlock& data) const override
+    {
+        ++wholeReads;
+        if (failWholeReadsOf == "*" || file.getFileNameWithoutExtension() == failWholeReadsOf)
+            return false;
+        return ResourceDirectory::readWholeFile(file, data);
+    }
+
+    // An image name, or "*" for every file.
+    juce::String failWholeReadsOf;
+    juce::File redirectEveryLookupTo;
+
+    mutable std::vector<std::string> lookedUp;
+    mutable int wholeReads = 0;
+};

@@ -1,0 +1,133 @@
+#include "support/UpdateFixture.h"
+
+#include "device/DeviceFirmData.h"
+
+const std::array<int, UpdateFixture::imageSlots> UpdateFixture::regionOfSlot{
+    RomRegion::Boot, RomRegion::System, RomRegion::SubSystem, RomRegion::Dsp, RomRegion::Cpld};
+const std::array<const char*, UpdateFixture::imageSlots> UpdateFixture::fileOfSlot{
+    "K905BOOT.BIN", "K905MAIN.BIN", "K905UPDATER.BIN", "K905DSP.BIN", "K902CPLD.BIN"};
+
+juce::MemoryBlock UpdateFixture::shippedImage(int slot)
+{
+    juce::MemoryBlock block;
+    juce::File(QTR_SOURCE_DIR "/resources")
+        .getChildFile(fileOfSlot[static_cast<size_t>(slot)])
+        .loadFileAsData(block);
+    return block;
+}
+
+std::array<uint8_t, 4> UpdateFixture::imageTag(int slot)
+{
+    const auto image = shippedImage(slot);
+    std::array<uint8_t, 4> tag{};
+    std::memcpy(tag.data(), static_cast<const uint8_t*>(image.getData()) + image.getSize() - 32, 4);
+    return tag;
+}
+
+DeviceSettings UpdateFixture::settingsWithImageTags(std::initializer_list<int> olderRegions)
+{
+    DeviceSettings settings;
+    for (int slot = 0; slot < imageSlots; ++slot)
+        settings.factoryTags[regionOfSlot[static_cast<size_t>(slot)]] = imageTag(slot);
+    for (const int region : olderRegions)
+        settings.factoryTags[region] = versionTag("0.01");
+    return settings;
+}
+
+void UpdateFixture::installImages(std::initializer_list<int> missingSlots)
+{
+    for (int slot = 0; slot < imageSlots; ++slot)
+    {
+        if (std::find(missingSlots.begin(), missingSlots.end(), slot) != missingSlots.end())
+            continue;
+        const auto name = fileOfSlot[static_cast<size_t>(slot)];
+        juce::File(QTR_SOURCE_DIR "/resources")
+            .getChildFile(name)
+            .copyFileTo(resourceDirectory.path().getChildFile(name));
+    }
+}
+
+EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
+{
+    device.emplace(settings);
+    devicePorts.input = ports.addInput(emulatedPortName);
+    device->setReplySink([this, input = devicePorts.input](const juce::MidiMessage& reply)
+                         { ports.deliver(input, reply); });
+    devicePorts.output = ports.addOutput(emulatedPortName,
+                                         [this](const juce::MidiMessage& sent)
+                                         {
+                                             if (beforeDeviceReceives)
+                                                 beforeDeviceReceives(sent);
+                                             device->receive(sent);
+                                         });
+    sleeper.beforeEachSleep = [this](long long)
+    {
+        device->advanceClock(std::chrono::milliseconds(1));
+        ports.waitUntilIdle();
+    };
+    return *device;
+}
+
+MainComponent& UpdateFixture::makeUpdaterPanel()
+{
+    auto& panel = makePanel();
+    pumpFor(5);
+    return panel;
+}
+
+void UpdateFixture::runExecute()
+{
+    auto& panel = *ownedPanel;
+    panel.getExecuteButton()->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return panel.isThreadRunning(); }, 2000) ||
+                panel.getExitButton()->isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return !panel.isThreadRunning(); }, 120000));
+    pumpFor(5);
+}
+
+void UpdateFixture::runVersionCheck()
+{
+    auto& panel = *ownedPanel;
+    panel.getVersionCheckButton()->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return panel.isCheckVersionRunning(); }, 2000) ||
+                panel.getExitButton()->isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return !panel.isCheckVersionRunning(); }, 120000));
+    pumpFor(5);
+}
+
+std::vector<SysExFrame> UpdateFixture::framesOfKind(RequestKind kind) const
+{
+    // Message offsets: F0 7E .. 06 01 is the identity request; vendor frames carry the command
+    // at offset 4.
+    std::vector<SysExFrame> frames;
+    for (const auto& frame : device->receivedFrames())
+    {
+        const bool identity = frame.size() > 4 && frame[1] == 0x7E && frame[3] == 0x06;
+        const uint8_t command = frame.size() > 4 ? frame[4] : 0;
+        const bool matches = (kind == RequestKind::Identity && identity) ||
+                             (!identity && frame.size() > 4 && frame[1] == 0x52 &&
+                              ((kind == RequestKind::BeginUpdate && command == 0x01) ||
+                               (kind == RequestKind::CodePacket && command == 0x02) ||
+                               (kind == RequestKind::EndUpdate && command == 0x04) ||
+                               (kind == RequestKind::Erase && command == 0x0A) ||
+                               (kind == RequestKind::DirectRead && command == 0x60)));
+        if (matches)
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+UpdateFixture::ControlStates UpdateFixture::controlStates() const
+{
+    const auto& panel = *ownedPanel;
+    return {panel.getExecuteButton()->isEnabled(),  panel.getExitButton()->isEnabled(),
+            panel.getRescanButton()->isEnabled(),   panel.getVersionCheckButton()->isEnabled(),
+            panel.getInputDeviceBox()->isEnabled(), panel.getOutputDeviceBox()->isEnabled()};
+}
+
+std::ostream& operator<<(std::ostream& os, const UpdateFixture::ControlStates& s)
+{
+    return os << "execute=" << s.execute << " exit=" << s.exit << " rescan=" << s.rescan
+              << " versionCheck=" << s.versionCheck << " inputList=" << s.inputList
+              << " outputList=" << s.outputList;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "emulator/lib/EmulatedDevice.h"
+#include "emulator/lib/VirtualDeviceLink.h"
+#include "support/PanelFixture.h"
+
+#include <chrono>
+#include <optional>
+
+// A panel wired through virtual MIDI ports to an emulated QTR-4, with the shipped images in its
+// resource directory. Each counted poll first lets the device's clock run on by a millisecond and
+// every reply in flight arrive, so a test sees what a real, quick device would do.
+class UpdateFixture : public PanelFixture
+{
+public:
+    struct ControlStates
+    {
+        bool execute, exit, rescan, versionCheck, inputList, outputList;
+        bool operator==(const ControlStates&) const = default;
+    };
+
+protected:
+    static constexpr int imageSlots = 5;
+
+    // Slot order: Boot, System, SubSystem, Dsp, Cpld.
+    static const std::array<int, imageSlots> regionOfSlot;
+    static const std::array<const char*, imageSlots> fileOfSlot;
+
+    // The shipped image of a slot, as read from the source tree.
+    static juce::MemoryBlock shippedImage(int slot);
+    static std::array<uint8_t, 4> imageTag(int slot);
+
+    // The device tags equal to the images' (so that only System differs by rule), except `older`.
+    DeviceSettings settingsWithImageTags(std::initializer_list<int> olderRegions = {});
+
+    void installImages(std::initializer_list<int> missingSlots = {});
+    EmulatedDevice& makeDevice(const DeviceSettings& settings = {});
+    MainComponent& makeUpdaterPanel();
+
+    // Presses a button and waits for the worker it starts to end.
+    void runExecute();
+    void runVersionCheck();
+
+    std::vector<SysExFrame> framesOfKind(RequestKind kind) const;
+
+    ControlStates controlStates() const;
+    static constexpr ControlStates onlyExit{false, true, false, false, false, false};
+    static constexpr ControlStates allEnabled{true, true, true, true, true, true};
+
+    // Runs on the sending thread before the device sees each frame, e.g. to change its faults.
+    std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
+    std::optional<EmulatedDevice> device;
+    VirtualDevicePorts devicePorts;
+};
+
+std::ostream& operator<<(std::ostream& os, const UpdateFixture::ControlStates& s);

@@ -1,0 +1,59 @@
+#include "update/VersionReport.h"
+
+#include "device/DeviceFirmData.h"
+
+namespace
+{
+int lineOf(int region)
+{
+    switch (region)
+    {
+    case RomRegion::Boot:
+        return 0;
+    case RomRegion::System:
+        return 1;
+    case RomRegion::SubSystem:
+        return 2;
+    case RomRegion::Dsp:
+        return 3;
+    case RomRegion::Cpld:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+// The tag as zero-terminated text; bytes that are not printable ASCII are shown as '?', so that
+// a damaged tag still shows as four characters instead of breaking the report.
+juce::String shown(const TagBytes& tag)
+{
+    if (tag[0] == 0xFF)
+        return "-.--";
+    juce::String text;
+    for (size_t i = 0; i < 4 && tag[i] != 0; ++i)
+        text << (tag[i] >= 0x20 && tag[i] < 0x7F ? static_cast<char>(tag[i]) : '?');
+    return text;
+}
+} // namespace
+
+void VersionReport::set(int region, const TagBytes& deviceTag, const TagBytes& imageTag)
+{
+    const int line = lineOf(region);
+    if (line < 0)
+        return;
+    lines[static_cast<size_t>(line)] = {shown(deviceTag), shown(imageTag)};
+}
+
+juce::String VersionReport::text() const
+{
+    static const char* const heads[] = {"BOOT:\t\t", "MAIN:\t\t", "UPDATER: \t", "DSP:\t\t\t",
+                                        "CPLD:\t\t"};
+    juce::String report;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        report << heads[i] << lines[i].device << " -> " << lines[i].image;
+        if (i + 1 < lines.size())
+            report << " \n";
+    }
+    return report;
+}

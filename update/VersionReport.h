@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+// Four bytes naming a version and a terminating zero.
+using TagBytes = std::array<unsigned char, 5>;
+
+// The "Version" report: each region's tag on the device beside the tag of its image.
+class VersionReport
+{
+public:
+    // An erased tag (first byte 0xFF) on either side is shown as "-.--".
+    void set(int region, const TagBytes& deviceTag, const TagBytes& imageTag);
+
+    juce::String text() const;
+
+private:
+    struct Line
+    {
+        juce::String device = "-.--";
+        juce::String image = "-.--";
+    };
+    std::array<Line, 5> lines; // BOOT, MAIN, UPDATER, DSP, CPLD
+};
