@@ -45,7 +45,7 @@ modprobe -d "$kernel_dir" -S "$version" --show-depends -a virtio_pci 9pnet_virti
   printf '\n'
 } >"$results/guest-command.sh"
 
-status=0
+# timeout runs qemu in a process group of its own: stop it too when this script is stopped.
 timeout --kill-after=10 "$seconds" qemu-system-x86_64 \
   -accel tcg,thread=multi -cpu max -smp 2 -m 2048 \
   -kernel "$kernel_dir/boot/vmlinuz-$version" -initrd "$results/initramfs.cpio.gz" \
@@ -54,7 +54,12 @@ timeout --kill-after=10 "$seconds" qemu-system-x86_64 \
   -fsdev local,id=hostroot,path=/,security_model=none,readonly=on,multidevs=remap \
   -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \
   -fsdev local,id=results,path="$results",security_model=none,multidevs=remap \
-  -device virtio-9p-pci,fsdev=results,mount_tag=results || status=$?
+  -device virtio-9p-pci,fsdev=results,mount_tag=results &
+vm=$!
+trap 'kill "$vm" 2>/dev/null || true; rm -rf "$initramfs"' EXIT
+trap 'exit 143' TERM INT
+status=0
+wait "$vm" || status=$?
 rm -f "$results/initramfs.cpio.gz"
 
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then

@@ -6,6 +6,11 @@ export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 export HOME=/tmp
 trap 'sync; /bin/busybox poweroff -f' EXIT
 
+# What udev and systemd would set up on a real system.
+ln -sfn /proc/self/fd /dev/fd
+ln -sfn /proc/self/fd/0 /dev/stdin
+ln -sfn /proc/self/fd/1 /dev/stdout
+ln -sfn /proc/self/fd/2 /dev/stderr
 mkdir -p /dev/pts
 mount -t devpts devpts /dev/pts 2>/dev/null
 hostname qtr-vm

@@ -66,10 +66,11 @@ for _ in $(seq 1 100); do grep -q "is ready" "$out/emulator.log" && break; sleep
 grep -q "is ready" "$out/emulator.log" || fail "the emulator did not start: $(cat "$out/emulator.log")"
 
 step "updater under Xvfb"
-Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+# Only the emulator may hold its standard input open: closing it stops the emulator.
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
 export DISPLAY=:1
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
-"$updater" >"$out/updater.log" 2>&1 &
+"$updater" >"$out/updater.log" 2>&1 3>&- &
 updater_pid=$!
 window=$(wait_for_window "QTR-4 Firmware Updater" 60) || fail "the updater's window did not appear"
 sleep 1
@@ -90,7 +91,7 @@ dismiss_box "${box%% *}" || fail "the report did not close"
 step "Execute"
 start=$(now_ms)
 click_panel "$window" 390 182
-box=$(wait_for_box 600) || fail "no box within 600 s of \"Execute\""
+box=$(wait_for_box 300) || fail "no box within 300 s of \"Execute\""
 update_ms=$(($(now_ms) - start))
 sleep 0.5
 screenshot "$out/3-update-finished.png"

@@ -16,12 +16,20 @@ rm -f "$results"/*.png "$results/flash.bin" "$results/update-time"
 
 start=$(date +%s)
 status=0
-"$here/boot-vm.sh" "$results" 900 bash "$here/usb-midi-update-guest.sh" \
+"$here/boot-vm.sh" "$results" 600 bash "$here/usb-midi-update-guest.sh" \
   "$updater" "$emulator" "$probe" "$results" || status=$?
 echo "VM ran $(($(date +%s) - start)) s"
 cat "$results/guest.log" 2>/dev/null || true
 grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
 [ "$status" -eq 0 ] || exit "$status"
+
+# How fast the update went through the USB stack: what reached the device over time.
+update_ms=$(sed -n 's/^update_ms=//p' "$results/update-time")
+wire_bytes=$(sed -n 's/.*requests (\([0-9]*\) bytes) in.*/\1/p' "$results/emulator.log")
+if [ -n "$update_ms" ] && [ -n "$wire_bytes" ] && [ "$update_ms" -gt 0 ]; then
+  echo "whole update: $update_ms ms, $wire_bytes bytes to the device over USB-MIDI," \
+    "$((wire_bytes * 1000 / update_ms)) bytes/s"
+fi
 
 echo "== flash after the update"
 "$check" "$results/flash.bin" "$(dirname "$updater")/Resources"
