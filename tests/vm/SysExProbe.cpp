@@ -1,7 +1,8 @@
 // A tool for the VM tests: sends one long SysEx to a MIDI output through JUCE's sequencer output
 // or through the updater's own output, and on the gadget side reports what arrived.
 //   sysex-probe routes                      each output: name, JUCE identifier, how it is written
-//   sysex-probe position input|output NAME  where NAME stands in JUCE's list (from 0)
+//   sysex-probe position input|output NAME  where NAME stands in JUCE's list (from 0), and the
+//                                           list's length: "POSITION LENGTH"
 //   sysex-probe send NAME LENGTH juce|updater
 //   sysex-probe receive DEVICE SECONDS COUNT   prints "received N bytes whole|cut" per message
 #include "platform/AlsaRawMidiInput.h"
@@ -78,7 +79,7 @@ int printPosition(const juce::String& direction, const juce::String& name)
     for (int i = 0; i < devices.size(); ++i)
         if (devices[i].name == name)
         {
-            std::printf("%d\n", i);
+            std::printf("%d %d\n", i, devices.size());
             return 0;
         }
     std::fprintf(stderr, "no %s named \"%s\"\n", direction.toRawUTF8(), name.toRawUTF8());

@@ -23,34 +23,59 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # wait_for_box SECONDS -> the id and title of the first message box, "ID TITLE"
 visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
 wait_for_box() {
+  local id
+  id=$(wait_for_new_window "$1") || return 1
+  echo "$id $(xdotool getwindowname "$id")"
+}
+dismiss_box() {
+  xdotool key Return
+  wait_until_gone "$1"
+}
+# wait_for_new_window SECONDS -> the id of a window that was not visible when `known_windows`
+# was taken
+wait_for_new_window() {
   local deadline=$((SECONDS + $1)) id
   while [ "$SECONDS" -lt "$deadline" ]; do
-    for id in $(comm -13 <(echo "$known_windows") <(visible_windows)); do
-      echo "$id $(xdotool getwindowname "$id")"
-      return 0
-    done
+    id=$(comm -13 <(echo "$known_windows") <(visible_windows) | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.2
   done
   return 1
 }
-dismiss_box() {
-  local id=$1
-  xdotool key Return
+wait_until_gone() {
   for _ in $(seq 1 50); do
-    visible_windows | grep -qx "$id" || return 0
+    visible_windows | grep -qx "$1" || return 0
     sleep 0.1
   done
   return 1
 }
-# choose_port PANEL_Y NAME DIRECTION: opens the list at that height and moves to the port
+# The list at panel height Y as it is drawn now.
+list_image() {
+  panel_origin "$window"
+  import -window root -crop "356x24+$((PANEL_X + 120))+$((PANEL_Y + $1))" +repage "$2"
+}
+# choose_port PANEL_Y DIRECTION: opens the list at that height and clicks the port in its popup
+# menu, a window of its own whose items share its height evenly. The menu watches the mouse
+# button on a timer, so the button is held long enough for a slow VM to see it.
 choose_port() {
-  local position
-  position=$("$probe" position "$3" "$2") || fail "no $3 named \"$2\""
-  click_panel "$window" 298 "$1"
+  local found position count popup
+  found=$("$probe" position "$2" "$port") || fail "no $2 named \"$port\""
+  read -r position count <<<"$found"
+  known_windows=$(visible_windows)
+  click_panel "$window" 298 "$(($1 + 12))"
+  popup=$(wait_for_new_window 20) || fail "the $2 list did not open"
   sleep 0.5
-  for _ in $(seq 1 "$position"); do xdotool key Down; done
-  xdotool key Return
-  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$popup")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * position + 1) / (2 * count)))
+  sleep 0.3
+  for _ in 1 2 3; do
+    xdotool mousedown 1
+    sleep 0.5
+    xdotool mouseup 1
+    wait_until_gone "$popup" && break
+  done
+  wait_until_gone "$popup" || fail "the $2 list did not close"
+  sleep 0.3
 }
 
 step "USB-MIDI gadget \"QTR-4\""
@@ -74,9 +99,14 @@ for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 updater_pid=$!
 window=$(wait_for_window "QTR-4 Firmware Updater" 60) || fail "the updater's window did not appear"
 sleep 1
-choose_port 27 "$port" input
-choose_port 57 "$port" output
+choose_port 15 input
+choose_port 45 output
 screenshot "$out/1-ports-chosen.png"
+# Both lists show the same port when they are drawn alike.
+list_image 15 /tmp/input-list.png
+list_image 45 /tmp/output-list.png
+differing=$(compare -metric AE -fuzz 10% /tmp/input-list.png /tmp/output-list.png null: 2>&1)
+[ "$differing" = 0 ] || fail "the two lists show different ports (see 1-ports-chosen.png)"
 known_windows=$(visible_windows)
 
 step "Version Check"

@@ -23,6 +23,15 @@ cat "$results/guest.log" 2>/dev/null || true
 grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
 [ "$status" -eq 0 ] || exit "$status"
 
+# Every request must have reached the device through the USB-MIDI gadget, none another way.
+counts=$(sed -n 's/.*: \([0-9]*\) requests (.*; \([0-9]*\) requests reached the device in all/\1 \2/p' \
+  "$results/emulator.log")
+read -r through_usb in_all <<<"${counts:-0 -1}"
+if [ "$through_usb" -eq 0 ] || [ "$through_usb" -ne "$in_all" ]; then
+  echo "FAIL: $through_usb of $in_all requests reached the device through USB-MIDI"
+  exit 1
+fi
+
 # How fast the update went through the USB stack: what reached the device over time.
 update_ms=$(sed -n 's/^update_ms=//p' "$results/update-time")
 wire_bytes=$(sed -n 's/.*requests (\([0-9]*\) bytes) in.*/\1/p' "$results/emulator.log")
