@@ -12,6 +12,11 @@ struct IdentifierCase
     int port;
 };
 
+void PrintTo(const IdentifierCase& c, std::ostream* os)
+{
+    *os << '"' << c.identifier << '"';
+}
+
 class SequencerIdentifierTest : public testing::TestWithParam<IdentifierCase>
 {
 };
@@ -51,6 +56,11 @@ struct NameCase
     RawMidiSubdeviceNames names;
     const char* expected;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class BridgedPortNameTest : public testing::TestWithParam<NameCase>
 {

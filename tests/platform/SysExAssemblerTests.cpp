@@ -32,6 +32,11 @@ struct StreamCase
     std::vector<Bytes> expected;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class SysExAssemblerTest : public testing::TestWithParam<StreamCase>
 {
 };
