@@ -8,8 +8,7 @@ HelloWorldWindow::HelloWorldWindow() : HelloWorldWindow(shippingSeams()) {}
 
 HelloWorldWindow::HelloWorldWindow(const Seams& seams)
     : juce::DocumentWindow(myProduct, juce::Colours::black,
-                           juce::DocumentWindow::minimiseButton |
-                               juce::DocumentWindow::closeButton,
+                           juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                            true)
 {
     setContentOwned(new MainComponent(seams), true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/HelloWorldWindow.h"
+#include "app/QuitOnSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -23,5 +24,6 @@ public:
 
 private:
     std::optional<Seams> seams;
+    std::unique_ptr<QuitOnSignals> quitOnSignals;
     std::unique_ptr<HelloWorldWindow> mainWindow;
 };

@@ -6,8 +6,7 @@ bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit
     lastResult = -1;
     replyStatus.store(-1, std::memory_order_release);
 
-    if (midiOutput != nullptr)
-        midiOutput->sendMessageNow(juce::MidiMessage::createSysExMessage(body, length));
+    sendRequest(body, length);
 
     for (int poll = 0; poll < pollLimit; ++poll)
     {
@@ -17,4 +16,15 @@ bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit
     }
     // A reply decoded during the last sleep counts as too late.
     return false;
+}
+
+bool MainComponent::sendRequest(const void* body, int length)
+{
+    // The gate makes "stop raised" and "frame sent" exclusive: once the panel starts closing,
+    // nothing more reaches the device.
+    const std::lock_guard gate(sendGate);
+    if (shouldExit() || midiOutput == nullptr)
+        return false;
+    midiOutput->sendMessageNow(juce::MidiMessage::createSysExMessage(body, length));
+    return true;
 }

@@ -83,8 +83,7 @@ MainComponent::~MainComponent()
 {
     // Both workers obey the panel's stop; each is waited for, never killed: a killed thread could
     // hold the message-thread lock or a MIDI port.
-    signalThreadShouldExit();
-    checkVersionThread.signalThreadShouldExit();
+    raiseStop();
     waitForWorker(*this);
     waitForWorker(checkVersionThread);
 
@@ -98,6 +97,13 @@ MainComponent::~MainComponent()
     progressBar->setLookAndFeel(nullptr);
     deleteAllChildren();
     sendBuffer.reset();
+}
+
+void MainComponent::raiseStop()
+{
+    const std::lock_guard gate(sendGate);
+    signalThreadShouldExit();
+    checkVersionThread.signalThreadShouldExit();
 }
 
 void MainComponent::waitForWorker(juce::Thread& worker)

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 // The updater's panel and the one owner of its state: controls, MIDI ports, link state, send
 // buffer, images, update plan and both workers. Its own thread is the update worker.
@@ -88,6 +89,8 @@ private:
                          const juce::String& caption, const juce::StringArray& names);
     void fillDeviceBox(juce::ComboBox& box, const juce::StringArray& names);
     void startWorkerFromButton(juce::Button* button);
+    bool sendRequest(const void* body, int length);
+    void raiseStop();
     static void waitForWorker(juce::Thread& worker);
     void loadImages();
     // Boxes are not shown once the stop is raised: the message thread may be waiting for us.
@@ -140,6 +143,8 @@ private:
     juce::Array<_RomProcess> processList;
     std::array<uint8_t, imageCount> imageLoaded{1, 1, 1, 1, 1};
     CheckVersionThread checkVersionThread;
+    // Held while a frame is sent and while the stop is raised; see sendRequest().
+    std::mutex sendGate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

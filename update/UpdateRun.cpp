@@ -72,7 +72,8 @@ void MainComponent::updateDevice()
     }
 
     // The device needs a moment after entering its update before the first erase.
-    seams.sleeper.sleep(100);
+    if (!shouldExit())
+        seams.sleeper.sleep(100);
 
     if (romProcedure() != 0)
         return;

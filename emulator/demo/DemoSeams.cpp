@@ -19,13 +19,28 @@ struct EmulatedRig
     JuceMidiPorts systemPorts;
     CombinedMidiPorts ports{virtualPorts, systemPorts};
 
-    EmulatedRig() { connectToVirtualPorts(device, virtualPorts); }
+    explicit EmulatedRig(const EmulatorOptions& options) : device(options.settings)
+    {
+        for (const auto kind : allRequestKinds)
+            device.setFaults(kind, options.faults[indexOf(kind)]);
+        if (options.pullCableAfterPackets)
+            device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
+        connectToVirtualPorts(device, virtualPorts, options.portName);
+    }
 };
+
+EmulatedRig* builtRig = nullptr;
 } // namespace
 
-Seams demoSeams()
+EmulatedDevice* demoDevice()
 {
-    static EmulatedRig rig;
+    return builtRig != nullptr ? &builtRig->device : nullptr;
+}
+
+Seams demoSeams(const EmulatorOptions& options)
+{
+    static EmulatedRig rig(options);
+    builtRig = &rig;
     static JuceMessageBoxes messageBoxes;
     static ThreadSleeper sleeper;
     static const ResourceDirectory resources(ResourceDirectory::applicationResourceDirectory());

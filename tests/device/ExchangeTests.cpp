@@ -230,7 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         IdentificationCase{"StopRaisedDuringTheWait", silentUntilStopped(), 0, {}, false, 0}),
     [](const testing::TestParamInfo<IdentificationCase>& p) { return std::string(p.param.name); });
 
-TEST_F(ExchangeTest, IdentificationIsSentEvenWhenTheStopIsAlreadyRaised)
+// A closing panel sends nothing more to the device, not even the identity request.
+TEST_F(ExchangeTest, IdentificationSendsNothingOnceTheStopIsRaised)
 {
     probe().raiseStop();
     script = {silent()};
@@ -238,7 +239,7 @@ TEST_F(ExchangeTest, IdentificationIsSentEvenWhenTheStopIsAlreadyRaised)
 
     runOnWorker([&] { result = ownedPanel->checkID(); });
 
-    EXPECT_EQ(frames, std::vector<std::string>{identityRequest});
+    EXPECT_TRUE(frames.empty());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sleeper.sleeps.load(), 0);
     EXPECT_TRUE(boxes.shown().empty());

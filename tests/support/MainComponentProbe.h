@@ -34,7 +34,7 @@ public:
         return panel.midiOutput != nullptr;
     }
     // Raises the stop that the exchanges poll, as the destructor does.
-    void raiseStop() { panel.signalThreadShouldExit(); }
+    void raiseStop() { panel.raiseStop(); }
     ProgressBarLookAndFeel& progressLook() { return panel.progressLook; }
 
 private:

@@ -51,8 +51,17 @@ EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
 {
     device.emplace(settings);
     devicePorts.input = ports.addInput(emulatedPortName);
-    device->setReplySink([this, input = devicePorts.input](const juce::MidiMessage& reply)
-                         { ports.deliver(input, reply); });
+    device->setReplySink(
+        [this, input = devicePorts.input](const juce::MidiMessage& reply)
+        {
+            if (!replyFilter)
+            {
+                ports.deliver(input, reply);
+                return;
+            }
+            for (const auto& message : replyFilter(reply))
+                ports.deliver(input, message);
+        });
     devicePorts.output = ports.addOutput(emulatedPortName,
                                          [this](const juce::MidiMessage& sent)
                                          {
@@ -117,17 +126,7 @@ std::vector<SysExFrame> UpdateFixture::framesOfKind(RequestKind kind) const
     return frames;
 }
 
-UpdateFixture::ControlStates UpdateFixture::controlStates() const
+ControlStates UpdateFixture::controlStates() const
 {
-    const auto& panel = *ownedPanel;
-    return {panel.getExecuteButton()->isEnabled(),  panel.getExitButton()->isEnabled(),
-            panel.getRescanButton()->isEnabled(),   panel.getVersionCheckButton()->isEnabled(),
-            panel.getInputDeviceBox()->isEnabled(), panel.getOutputDeviceBox()->isEnabled()};
-}
-
-std::ostream& operator<<(std::ostream& os, const UpdateFixture::ControlStates& s)
-{
-    return os << "execute=" << s.execute << " exit=" << s.exit << " rescan=" << s.rescan
-              << " versionCheck=" << s.versionCheck << " inputList=" << s.inputList
-              << " outputList=" << s.outputList;
+    return ControlStates::of(*ownedPanel);
 }

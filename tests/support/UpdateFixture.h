@@ -2,6 +2,7 @@
 
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/VirtualDeviceLink.h"
+#include "support/ControlStates.h"
 #include "support/PanelFixture.h"
 
 #include <chrono>
@@ -12,13 +13,6 @@
 // every reply in flight arrive, so a test sees what a real, quick device would do.
 class UpdateFixture : public PanelFixture
 {
-public:
-    struct ControlStates
-    {
-        bool execute, exit, rescan, versionCheck, inputList, outputList;
-        bool operator==(const ControlStates&) const = default;
-    };
-
 protected:
     static constexpr int imageSlots = 5;
 
@@ -45,12 +39,11 @@ protected:
 
     ControlStates controlStates() const;
     static constexpr ControlStates onlyExit{false, true, false, false, false, false};
-    static constexpr ControlStates allEnabled{true, true, true, true, true, true};
 
     // Runs on the sending thread before the device sees each frame, e.g. to change its faults.
     std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
+    // Replaces each reply of the device by what reaches the updater's input instead.
+    std::function<std::vector<juce::MidiMessage>(const juce::MidiMessage&)> replyFilter;
     std::optional<EmulatedDevice> device;
     VirtualDevicePorts devicePorts;
 };
-
-std::ostream& operator<<(std::ostream& os, const UpdateFixture::ControlStates& s);

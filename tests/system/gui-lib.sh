@@ -43,3 +43,25 @@ wait_for_exit() {
   done
   return 124
 }
+
+# wait_for_box PID MAIN_WINDOW SECONDS -> prints the id of a visible window of PID other than the
+# main window (a message box)
+wait_for_box() {
+  local pid=$1 main=$2 seconds=$3 id
+  for _ in $(seq 1 $((seconds * 10))); do
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      if [ "$id" != "$main" ]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# dismiss_box WINDOW: presses the box's "OK" with the return key
+dismiss_box() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --window "$1" Return
+}

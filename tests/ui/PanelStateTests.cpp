@@ -1,28 +1,13 @@
+#include "support/ControlStates.h"
 #include "support/PanelFixture.h"
 
 namespace
 {
-struct ControlStates
-{
-    bool execute, exit, rescan, versionCheck, inputList, outputList;
-    bool operator==(const ControlStates&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const ControlStates& s)
-{
-    return os << "execute=" << s.execute << " exit=" << s.exit << " rescan=" << s.rescan
-              << " versionCheck=" << s.versionCheck << " inputList=" << s.inputList
-              << " outputList=" << s.outputList;
-}
-
 ControlStates statesOf(const MainComponent& panel)
 {
-    return {panel.getExecuteButton()->isEnabled(),      panel.getExitButton()->isEnabled(),
-            panel.getRescanButton()->isEnabled(),       panel.getVersionCheckButton()->isEnabled(),
-            panel.getInputDeviceBox()->isEnabled(),     panel.getOutputDeviceBox()->isEnabled()};
+    return ControlStates::of(panel);
 }
 
-constexpr ControlStates allEnabled{true, true, true, true, true, true};
 constexpr ControlStates startersDisabled{false, true, true, false, true, true};
 } // namespace
 
@@ -71,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, PanelListsTest,
                                          ListCase{"NoInput", 0, 1, startersDisabled},
                                          ListCase{"NoOutput", 1, 0, startersDisabled},
                                          ListCase{"None", 0, 0, startersDisabled}),
-                         [](const testing::TestParamInfo<ListCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<ListCase>& p)
+                         { return std::string(p.param.name); });
 
 TEST_F(PanelStateTest, ListsShowDeviceNamesInOrderWithIdsFromOne)
 {
@@ -102,7 +88,8 @@ TEST_F(PanelStateTest, CaptionsAreAttachedToTheLists)
             if (label->getAttachedComponent() != nullptr)
                 captions.add(label->getText() + "|" + label->getAttachedComponent()->getName());
     captions.sort(false);
-    EXPECT_EQ(captions.joinIntoString(","), "Input Device:|Input Device,Output Device:|Output Device");
+    EXPECT_EQ(captions.joinIntoString(","),
+              "Input Device:|Input Device,Output Device:|Output Device");
 }
 
 TEST_F(PanelStateTest, RescanRefillsListsAndSelectsFirstEntries)

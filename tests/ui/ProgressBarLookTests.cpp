@@ -122,7 +122,8 @@ TEST_F(ProgressBarLookTest, LongTextIsNotShortenedWithAnEllipsis)
 {
     // Capital Ms fill the text's height; an ellipsis would leave only dots near the right end.
     const auto image = render(0.0, juce::String::repeatedString("M", 120));
-    auto inkInColumnTop = [&](int x) {
+    auto inkInColumnTop = [&](int x)
+    {
         for (int y = 0; y < barHeight / 2; ++y)
             if (image.getPixelAt(x, y).getARGB() != background.getARGB())
                 return true;

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The demo build under Xvfb, as a new user would try it: "Version Check" shows the report,
+# "Execute" runs a whole update against the emulated QTR-4 to "Firmware update completed!", then
+# "Exit". Screenshots of each box are kept.
+set -u
+program=$1
+shots=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/gui-lib.sh"
+mkdir -p "$shots"
+
+"$program" &
+pid=$!
+trap 'kill -9 $pid 2>/dev/null' EXIT
+fail() { echo "FAIL: $*"; screenshot "$shots/demo-failure.png"; exit 1; }
+
+window=$(wait_for_window "QTR-4 Firmware Updater" 20) || fail "no main window"
+sleep 1
+screenshot "$shots/demo-window.png"
+
+click_panel "$window" 80 182 # "Version Check"
+box=$(wait_for_box "$pid" "$window" 20) || fail "no version report appeared"
+sleep 0.5
+screenshot "$shots/demo-version-report.png"
+[ "$(xdotool getwindowname "$box")" = "Version" ] || fail "the report's title is not \"Version\""
+dismiss_box "$box"
+for _ in $(seq 1 50); do xdotool search --onlyvisible --pid "$pid" | grep -qx "$box" || break; sleep 0.1; done
+
+sleep 0.5
+click_panel "$window" 390 182 # "Execute"
+start=$(date +%s%N)
+box=$(wait_for_box "$pid" "$window" 120) || fail "the update did not end in a box"
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+sleep 0.5
+screenshot "$shots/demo-update-completed.png"
+[ -z "$(xdotool getwindowname "$box")" ] || fail "the update ended in a box titled \"$(xdotool getwindowname "$box")\""
+dismiss_box "$box"
+sleep 0.5
+screenshot "$shots/demo-after-update.png"
+
+click_panel "$window" 450 182 # "Exit"
+wait_for_exit "$pid" 3
+status=$?
+[ "$status" -eq 0 ] || fail "\"Exit\" ended the demo with status $status"
+echo "PASS: version report shown; update completed in ${elapsed_ms} ms; Exit ended the demo"

@@ -1,0 +1,202 @@
+#include "platform/ThreadSleeper.h"
+#include "support/UpdateFixture.h"
+
+#include <thread>
+
+// Destroying the panel while a worker is anywhere in its run: the destructor returns well within
+// 2.5 s, sends nothing more to the device, shows no box, and has released the ports.
+namespace
+{
+using namespace std::chrono_literals;
+
+enum class Worker
+{
+    update,
+    versionCheck
+};
+
+struct TeardownCase
+{
+    const char* name;
+    Worker worker;
+    RequestKind silentKind; // the exchange the worker is waiting in when the panel goes
+    int silentAfter;        // replies of that kind that still come
+};
+
+void PrintTo(const TeardownCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+} // namespace
+
+class TeardownTest : public UpdateFixture
+{
+protected:
+    // Real 1 ms polls: the worker really is in its wait when the panel goes.
+    MainComponent& makeRealTimePanel()
+    {
+        ownedPanel = std::make_unique<MainComponent>(
+            Seams{ports, boxes, realSleeper, resourceDirectory.resources()});
+        pumpFor(5);
+        return *ownedPanel;
+    }
+
+    // Destroys the panel and says how long that took, in milliseconds.
+    double destroyPanel()
+    {
+        framesBeforeClose = device->receivedFrames().size();
+        boxesBeforeClose = boxes.shown().size();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ownedPanel.reset();
+        const auto took = juce::Time::getMillisecondCounterHiRes() - start;
+        ports.waitUntilIdle();
+        return took;
+    }
+
+    void expectClosedCleanly(double milliseconds)
+    {
+        EXPECT_LT(milliseconds, 2500.0);
+        EXPECT_EQ(device->receivedFrames().size(), framesBeforeClose) << "a frame after the stop";
+        EXPECT_EQ(boxes.shown().size(), boxesBeforeClose) << "a box after the stop";
+        EXPECT_EQ(ports.openInputs(), 0);
+        EXPECT_EQ(ports.openOutputs(), 0);
+        RecordProperty("closeMilliseconds", static_cast<int>(milliseconds));
+    }
+
+    ThreadSleeper realSleeper;
+    size_t framesBeforeClose = 0;
+    size_t boxesBeforeClose = 0;
+};
+
+class TeardownDuringWaitTest : public TeardownTest, public testing::WithParamInterface<TeardownCase>
+{
+};
+
+TEST_P(TeardownDuringWaitTest, ClosesWithinTheBound)
+{
+    const auto& param = GetParam();
+    installImages();
+    makeDevice();
+    if (param.silentKind == RequestKind::CodePacket)
+    {
+        device->pullCableAfterCodePackets(param.silentAfter);
+    }
+    else
+    {
+        // The device stops answering once it has answered `silentAfter` requests of the kind.
+        beforeDeviceReceives = [this, kind = param.silentKind, after = param.silentAfter,
+                                seen = 0](const juce::MidiMessage&) mutable
+        {
+            if (device->counters().requestsOf(kind) == after && seen++ == 0)
+            {
+                ReplyFaults silent;
+                silent.dropRequests = ReplyFaults::always;
+                device->setFaults(kind, silent);
+            }
+        };
+    }
+    auto& panel = makeRealTimePanel();
+
+    auto* button =
+        param.worker == Worker::update ? panel.getExecuteButton() : panel.getVersionCheckButton();
+    button->triggerClick();
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            const auto counters = device->counters();
+            return param.silentKind == RequestKind::CodePacket ? counters.lostToPulledCable > 0
+                                                               : counters.droppedRequests > 0;
+        },
+        20000));
+    pumpFor(20); // the worker is now polling for a reply that will not come
+
+    expectClosedCleanly(destroyPanel());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, TeardownDuringWaitTest,
+    testing::Values(
+        TeardownCase{"Identification", Worker::update, RequestKind::Identity, 0},
+        TeardownCase{"PlanReads", Worker::update, RequestKind::DirectRead, 2},
+        TeardownCase{"BeginUpdate", Worker::update, RequestKind::BeginUpdate, 0},
+        TeardownCase{"EraseWait", Worker::update, RequestKind::Erase, 3},
+        TeardownCase{"MidWrite", Worker::update, RequestKind::CodePacket, 40},
+        TeardownCase{"VersionCheckIdentification", Worker::versionCheck, RequestKind::Identity, 0},
+        TeardownCase{"VersionCheckReads", Worker::versionCheck, RequestKind::DirectRead, 3}),
+    [](const testing::TestParamInfo<TeardownCase>& p) { return std::string(p.param.name); });
+
+TEST_F(TeardownTest, WhileAMessageBoxIsWaiting)
+{
+    installImages();
+    auto settings = DeviceSettings{};
+    settings.versionUpMode = false; // the run ends in "Please set the Version-up mode."
+    makeDevice(settings);
+    std::atomic<bool> boxUp{false};
+    // Like the shipping boxes: a worker waiting for its box gives up once it is told to stop.
+    boxes.onShow = [&](const RecordingMessageBoxes::Box&)
+    {
+        boxUp = true;
+        while (!juce::Thread::currentThreadShouldExit())
+            juce::Thread::sleep(1);
+    };
+    auto& panel = makeRealTimePanel();
+
+    panel.getExecuteButton()->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return boxUp.load(); }, 20000));
+
+    expectClosedCleanly(destroyPanel());
+}
+
+TEST_F(TeardownTest, WhileTheWorkerWaitsForTheMessageThreadLock)
+{
+    installImages();
+    makeDevice();
+    auto& panel = makeRealTimePanel();
+
+    panel.getExecuteButton()->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return panel.isThreadRunning(); }, 2000));
+    // From here the message thread stops dispatching: once the update has begun, the worker
+    // waits for the lock to show its first step, and never gets it.
+    const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+    while (device->counters().requestsOf(RequestKind::BeginUpdate) == 0 &&
+           juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(device->counters().requestsOf(RequestKind::Erase) == 0);
+    ASSERT_TRUE(panel.isThreadRunning());
+
+    expectClosedCleanly(destroyPanel());
+}
+
+TEST_F(TeardownTest, InTheInstantTheWorkerGivesTheButtonsBack)
+{
+    installImages();
+    makeDevice();
+    auto& panel = makeRealTimePanel();
+
+    panel.getVersionCheckButton()->triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return panel.isCheckVersionRunning(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return panel.getExitButton()->isEnabled(); }, 20000));
+
+    expectClosedCleanly(destroyPanel());
+}
+
+TEST_F(TeardownTest, APressAsTheWorkerEndsStartsANewRun)
+{
+    installImages();
+    makeDevice();
+    auto& panel = makeRealTimePanel();
+
+    for (int run = 1; run <= 10; ++run)
+    {
+        ASSERT_TRUE(pumpUntil([&] { return panel.getVersionCheckButton()->isEnabled(); }, 20000));
+        // At once, while the worker that gave the button back may still be on its way out.
+        panel.getVersionCheckButton()->triggerClick();
+        ASSERT_TRUE(
+            pumpUntil([&] { return boxes.shown().size() == static_cast<size_t>(run); }, 20000))
+            << "run " << run;
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !panel.isCheckVersionRunning(); }, 5000));
+    pumpFor(20);
+    EXPECT_EQ(controlStates(), allEnabled);
+}
