@@ -2,6 +2,11 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#if JUCE_LINUX
+#include "platform/AlsaRawMidiOutput.h"
+#include "platform/AlsaRawMidiRoute.h"
+#endif
+
 namespace
 {
 juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
@@ -78,7 +83,14 @@ std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput(int index)
     const auto devices = juce::MidiOutput::getAvailableDevices();
     if (!juce::isPositiveAndBelow(index, devices.size()))
         return nullptr;
-    auto output = juce::MidiOutput::openDevice(devices.getReference(index).identifier);
+    const auto identifier = devices.getReference(index).identifier;
+#if JUCE_LINUX
+    // The kernel's sequencer bridge drops whatever part of a SysEx does not fit its 4096-byte
+    // buffer, so hardware ports are written directly, where a write waits for the device instead.
+    if (const auto subdevice = findRawMidiOutput(identifier.toStdString()))
+        return AlsaRawMidiOutput::open(rawMidiDeviceName(*subdevice));
+#endif
+    auto output = juce::MidiOutput::openDevice(identifier);
     if (output == nullptr)
         return nullptr;
     return std::make_unique<JuceOutputPort>(std::move(output));

@@ -166,6 +166,12 @@ const std::map<juce::String, Handler>& valueOptions()
                  options.settings.timing.programTimePerPacket = std::chrono::milliseconds(*ms);
              return ms.has_value();
          }},
+        {"--raw-midi",
+         [](const juce::String& value, EmulatorOptions& options)
+         {
+             options.rawMidiDevice = value;
+             return value.isNotEmpty();
+         }},
         {"--dump",
          [](const juce::String& value, EmulatorOptions& options)
          {
@@ -213,6 +219,8 @@ juce::String emulatorUsage()
            "  --tag REGION=TAG               factory tag of boot, system, subsystem, dsp or cpld:\n"
            "                                 four characters, or \"erased\" (default 1.00)\n"
            "  --family BYTE                  family byte of the identity reply (default 108)\n"
+           "  --raw-midi DEVICE              also play the device on this ALSA raw MIDI device,\n"
+           "                                 e.g. a USB-MIDI gadget's hw:fmidi,0 (Linux)\n"
            "Faults, for KIND identity, begin, erase, code, end or read; COUNT is a number or\n"
            "\"always\" (the default where it is optional):\n"
            "  --drop-requests KIND=COUNT     lose requests before the device sees them\n"

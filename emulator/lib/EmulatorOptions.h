@@ -17,6 +17,8 @@ struct EmulatorOptions
     std::optional<int> pullCableAfterPackets;
     juce::String portName{"QTR-4 (emulated)"};
     juce::File dumpFile;
+    // A raw MIDI device to play the device on as well, e.g. a USB-MIDI gadget's "hw:fmidi,0".
+    juce::String rawMidiDevice;
     bool watchStdin = true;
     bool showHelp = false;
 };

@@ -3,8 +3,13 @@
 #include "emulator/lib/RealTimeClock.h"
 #include "emulator/program/StopRequest.h"
 
+#if JUCE_LINUX
+#include "emulator/program/RawMidiDeviceLink.h"
+#endif
+
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <functional>
 #include <iostream>
 
 namespace
@@ -12,6 +17,7 @@ namespace
 constexpr int usageError = 2;
 constexpr int noVirtualPorts = 3;
 constexpr int dumpFailed = 4;
+constexpr int noRawMidiDevice = 5;
 
 class DeviceInput : public juce::MidiInputCallback
 {
@@ -20,8 +26,12 @@ public:
 
     void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage& message) override
     {
+        if (onRequest)
+            onRequest();
         device.receive(message);
     }
+
+    std::function<void()> onRequest;
 
 private:
     EmulatedDevice& device;
@@ -81,8 +91,32 @@ int main(int argc, char* argv[])
         return noVirtualPorts;
     }
 
+#if JUCE_LINUX
+    std::unique_ptr<RawMidiDeviceLink> rawLink;
+    if (options.rawMidiDevice.isNotEmpty())
+    {
+        rawLink = RawMidiDeviceLink::open(options.rawMidiDevice.toStdString(), device);
+        if (rawLink == nullptr)
+        {
+            std::cerr << "qtr4-emulator: cannot open the raw MIDI device " << options.rawMidiDevice
+                      << " for input and output\n";
+            return noRawMidiDevice;
+        }
+        receiver.onRequest = [&rawLink] { rawLink->otherLinkTookRequest(); };
+    }
+    // A reply goes back the way its request came.
+    device.setReplySink(
+        [&output, &rawLink](const juce::MidiMessage& reply)
+        {
+            if (rawLink != nullptr && rawLink->tookLatestRequest())
+                rawLink->sendReply(reply);
+            else
+                output->sendMessageNow(reply);
+        });
+#else
     device.setReplySink([&output](const juce::MidiMessage& reply)
                         { output->sendMessageNow(reply); });
+#endif
     {
         const RealTimeClock clock(device);
         input->start();
@@ -94,6 +128,16 @@ int main(int argc, char* argv[])
         input->stop();
     }
     device.setReplySink({});
+#if JUCE_LINUX
+    if (rawLink != nullptr)
+    {
+        std::cout << "qtr4-emulator: raw MIDI " << options.rawMidiDevice << ": "
+                  << rawLink->messagesIn() << " requests (" << rawLink->bytesIn() << " bytes) in, "
+                  << rawLink->messagesOut() << " replies out; " << device.receivedFrames().size()
+                  << " requests reached the device in all" << std::endl;
+        rawLink.reset();
+    }
+#endif
 
     if (options.dumpFile != juce::File() && !dumpFlash(device, options.dumpFile))
     {

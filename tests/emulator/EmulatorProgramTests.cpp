@@ -30,7 +30,7 @@ TEST(EmulatorOptionsTest, SetsModeTagsFaultsTimingAndDump)
                     "--drop-replies code=3 --delay erase=250 --status end=5,1 "
                     "--other-device identity=always --pull-cable-after 10 "
                     "--wire-bytes-per-second 3125 --program-ms-per-packet 4 --dump flash.bin "
-                    "--no-stdin",
+                    "--no-stdin --raw-midi hw:fmidi,0",
                     options),
               "");
     EXPECT_FALSE(options.settings.versionUpMode);
@@ -49,13 +49,15 @@ TEST(EmulatorOptionsTest, SetsModeTagsFaultsTimingAndDump)
     EXPECT_EQ(options.settings.timing.programTimePerPacket, 4ms);
     EXPECT_EQ(options.dumpFile.getFileName(), "flash.bin");
     EXPECT_FALSE(options.watchStdin);
+    EXPECT_EQ(options.rawMidiDevice, "hw:fmidi,0");
 }
 
 TEST(EmulatorOptionsTest, RejectsWhatItCannotUse)
 {
     for (const auto* commandLine :
          {"--frobnicate", "--tag", "--tag pcie=1.00", "--tag system=1.0", "--family 300",
-          "--drop-replies nothing=1", "--drop-replies code", "--status read=x", "--delay erase=-1"})
+          "--drop-replies nothing=1", "--drop-replies code", "--status read=x", "--delay erase=-1",
+          "--raw-midi"})
     {
         EmulatorOptions options;
         EXPECT_NE(parse(commandLine, options), "") << commandLine;

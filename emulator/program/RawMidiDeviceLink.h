@@ -1,0 +1,51 @@
+#pragma once
+
+#include "emulator/lib/EmulatedDevice.h"
+#include "platform/AlsaRawMidiInput.h"
+#include "platform/AlsaRawMidiOutput.h"
+#include "platform/SysExAssembler.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+// The emulated device on a raw MIDI device, such as the gadget side of a USB-MIDI gadget
+// ("hw:fmidi,0"): whole SysEx messages read from it go to the device, and replies to requests
+// that came this way are written back to it. Linux only.
+class RawMidiDeviceLink
+{
+public:
+    // Null when the device cannot be opened for both input and output.
+    static std::unique_ptr<RawMidiDeviceLink> open(const std::string& deviceName,
+                                                   EmulatedDevice& device);
+    ~RawMidiDeviceLink();
+    RawMidiDeviceLink(const RawMidiDeviceLink&) = delete;
+    RawMidiDeviceLink& operator=(const RawMidiDeviceLink&) = delete;
+
+    // Whether the latest request reached the device through this link, so that its reply
+    // belongs here; another link that passes a request on clears it.
+    bool tookLatestRequest() const { return latestRequestHere; }
+    void otherLinkTookRequest() { latestRequestHere = false; }
+    void sendReply(const juce::MidiMessage& reply);
+
+    long long messagesIn() const { return received; }
+    long long bytesIn() const { return receivedBytes; }
+    long long messagesOut() const { return sent; }
+
+private:
+    RawMidiDeviceLink(std::unique_ptr<AlsaRawMidiInput> in, std::unique_ptr<AlsaRawMidiOutput> out,
+                      EmulatedDevice& device);
+    void readUntilStopped();
+
+    std::unique_ptr<AlsaRawMidiInput> input;
+    std::unique_ptr<AlsaRawMidiOutput> output;
+    EmulatedDevice& target;
+    SysExAssembler assembler;
+    std::atomic<bool> latestRequestHere{false};
+    std::atomic<bool> stopping{false};
+    std::atomic<long long> received{0};
+    std::atomic<long long> receivedBytes{0};
+    std::atomic<long long> sent{0};
+    std::thread reader;
+};

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what the VM test needs on Debian 12: the emulator and tools as packages, and Debian's
+# plain amd64 kernel unpacked (not installed) into a directory of its own, with its module index.
+# Usage: install-vm-deps.sh [KERNEL_DIR]   (default: build/vm-kernel in the repository)
+# Prints nothing on success but the kernel directory; safe to run again.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kernel_dir=${1:-$root/build/vm-kernel}
+
+packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo_cmd apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
+fi
+
+# The flavour that linux-image-amd64 points at; the cloud flavour has no sound drivers.
+kernel_package=$(apt-cache depends linux-image-amd64 | sed -n 's/^ *Depends: \(linux-image-[0-9].*-amd64\)$/\1/p' | head -n 1)
+if [ -z "$kernel_package" ]; then
+  echo "cannot tell which kernel linux-image-amd64 depends on (run apt-get update?)" >&2
+  exit 1
+fi
+version=${kernel_package#linux-image-}
+
+if [ ! -f "$kernel_dir/boot/vmlinuz-$version" ] || [ ! -f "$kernel_dir/lib/modules/$version/modules.dep" ]; then
+  download=$(mktemp -d)
+  trap 'rm -rf "$download"' EXIT
+  # apt's download sandbox user must be able to write there.
+  chmod 777 "$download"
+  (cd "$download" && apt-get download -qq "$kernel_package" >&2)
+  rm -rf "$kernel_dir"
+  mkdir -p "$kernel_dir"
+  dpkg-deb -x "$download"/"$kernel_package"_*.deb "$kernel_dir"
+  depmod -b "$kernel_dir" "$version"
+fi
+echo "$kernel_dir"

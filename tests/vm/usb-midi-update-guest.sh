@@ -1,0 +1,142 @@
+#!/bin/bash
+# Inside the VM (see usb-midi-update.sh): the emulated QTR-4 behind a USB-MIDI gadget, the
+# shipping updater under Xvfb driven with xdotool through "Version Check" and a whole "Execute".
+# Usage: usb-midi-update-guest.sh UPDATER EMULATOR PROBE OUT
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+updater=$1
+emulator=$2
+probe=$3
+out=$4
+. "$here/usb-midi-gadget.sh"
+. "$here/../system/gui-lib.sh"
+port="QTR-4 MIDI 1"
+
+step() { echo "== $*"; }
+fail() {
+  echo "FAIL: $*"
+  screenshot "$out/failure.png" 2>/dev/null
+  exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# wait_for_box SECONDS -> the id and title of the first message box, "ID TITLE"
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+wait_for_box() {
+  local id
+  id=$(wait_for_new_window "$1") || return 1
+  echo "$id $(xdotool getwindowname "$id")"
+}
+dismiss_box() {
+  xdotool key Return
+  wait_until_gone "$1"
+}
+# wait_for_new_window SECONDS -> the id of a window that was not visible when `known_windows`
+# was taken
+wait_for_new_window() {
+  local deadline=$((SECONDS + $1)) id
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    id=$(comm -13 <(echo "$known_windows") <(visible_windows) | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+wait_until_gone() {
+  for _ in $(seq 1 50); do
+    visible_windows | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  return 1
+}
+# The list at panel height Y as it is drawn now.
+list_image() {
+  panel_origin "$window"
+  import -window root -crop "356x24+$((PANEL_X + 120))+$((PANEL_Y + $1))" +repage "$2"
+}
+# choose_port PANEL_Y DIRECTION: opens the list at that height and clicks the port in its popup
+# menu, a window of its own whose items share its height evenly. The menu watches the mouse
+# button on a timer, so the button is held long enough for a slow VM to see it.
+choose_port() {
+  local found position count popup
+  found=$("$probe" position "$2" "$port") || fail "no $2 named \"$port\""
+  read -r position count <<<"$found"
+  known_windows=$(visible_windows)
+  click_panel "$window" 298 "$(($1 + 12))"
+  popup=$(wait_for_new_window 20) || fail "the $2 list did not open"
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$popup")"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * position + 1) / (2 * count)))
+  sleep 0.3
+  for _ in 1 2 3; do
+    xdotool mousedown 1
+    sleep 0.5
+    xdotool mouseup 1
+    wait_until_gone "$popup" && break
+  done
+  wait_until_gone "$popup" || fail "the $2 list did not close"
+  sleep 0.3
+}
+
+step "USB-MIDI gadget \"QTR-4\""
+make_usb_midi_gadget QTR-4 fmidi || fail "the USB-MIDI gadget did not come up"
+
+step "emulated device on the gadget side (hw:fmidi,0)"
+mkfifo /tmp/emulator-stdin
+"$emulator" --raw-midi hw:fmidi,0 --dump "$out/flash.bin" </tmp/emulator-stdin \
+  >"$out/emulator.log" 2>&1 &
+emulator_pid=$!
+exec 3>/tmp/emulator-stdin
+for _ in $(seq 1 100); do grep -q "is ready" "$out/emulator.log" && break; sleep 0.2; done
+grep -q "is ready" "$out/emulator.log" || fail "the emulator did not start: $(cat "$out/emulator.log")"
+
+step "updater under Xvfb"
+# Only the emulator may hold its standard input open: closing it stops the emulator.
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
+export DISPLAY=:1
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+"$updater" >"$out/updater.log" 2>&1 3>&- &
+updater_pid=$!
+window=$(wait_for_window "QTR-4 Firmware Updater" 60) || fail "the updater's window did not appear"
+sleep 1
+choose_port 15 input
+choose_port 45 output
+screenshot "$out/1-ports-chosen.png"
+# Both lists show the same port when they are drawn alike.
+list_image 15 /tmp/input-list.png
+list_image 45 /tmp/output-list.png
+differing=$(compare -metric AE -fuzz 10% /tmp/input-list.png /tmp/output-list.png null: 2>&1)
+[ "$differing" = 0 ] || fail "the two lists show different ports (see 1-ports-chosen.png)"
+known_windows=$(visible_windows)
+
+step "Version Check"
+click_panel "$window" 80 182
+box=$(wait_for_box 60) || fail "no box after \"Version Check\""
+sleep 0.5
+screenshot "$out/2-version-report.png"
+echo "box: \"${box#* }\""
+[ "${box#* }" = Version ] || fail "\"Version Check\" showed \"${box#* }\" instead of the report"
+dismiss_box "${box%% *}" || fail "the report did not close"
+
+step "Execute"
+start=$(now_ms)
+click_panel "$window" 390 182
+box=$(wait_for_box 300) || fail "no box within 300 s of \"Execute\""
+update_ms=$(($(now_ms) - start))
+sleep 0.5
+screenshot "$out/3-update-finished.png"
+title=${box#* }
+echo "box: \"$title\" after $update_ms ms"
+[ -z "$title" ] || fail "the update ended with a box titled \"$title\" (see 3-update-finished.png)"
+dismiss_box "${box%% *}" || fail "the completion box did not close"
+sleep 0.5
+screenshot "$out/4-only-exit-left.png"
+echo "update_ms=$update_ms" >"$out/update-time"
+
+step "Exit and the emulator's flash dump"
+click_panel "$window" 450 182
+wait_for_exit "$updater_pid" 10 || fail "the updater did not exit"
+exec 3>&-
+wait "$emulator_pid" || fail "the emulator ended with an error: $(tail -n 3 "$out/emulator.log")"
+cat "$out/emulator.log"
+echo PASS
