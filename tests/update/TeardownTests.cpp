@@ -175,7 +175,8 @@ TEST_F(TeardownTest, InTheInstantTheWorkerGivesTheButtonsBack)
     auto& panel = makeRealTimePanel();
 
     panel.getVersionCheckButton()->triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return panel.isCheckVersionRunning(); }, 2000));
+    // The report is the worker's last box; the buttons come back right after it.
+    ASSERT_TRUE(pumpUntil([&] { return boxes.shown().size() == 1; }, 20000));
     ASSERT_TRUE(pumpUntil([&] { return panel.getExitButton()->isEnabled(); }, 20000));
 
     expectClosedCleanly(destroyPanel());
