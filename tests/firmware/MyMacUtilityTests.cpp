@@ -196,7 +196,8 @@ TEST_P(LoadBinaryDataTest, ResultAndBlock)
 
     EXPECT_EQ(MyMacUtility::loadBinaryData(resources, "IMAGE", expectedDigestFor(c), block),
               c.result);
-    EXPECT_EQ(block, c.result == MyMacUtility::loaded ? content : before);
+    // Compared as text: JUCE's own comparison hands a null pointer to memcmp for empty blocks.
+    EXPECT_EQ(block.toString(), (c.result == MyMacUtility::loaded ? content : before).toString());
 }
 
 TEST_F(ResourceFilesTest, FileIsNotReadWholeUntilItsDigestMatched)

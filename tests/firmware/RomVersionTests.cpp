@@ -18,7 +18,8 @@ Tag tagOf(const char (&text)[5])
 juce::MemoryBlock imageWithTag(size_t size, const char* tag)
 {
     juce::MemoryBlock block(size);
-    block.fillWith(0xA5);
+    if (size > 0) // JUCE would hand memset a null pointer for an empty block
+        block.fillWith(0xA5);
     if (size >= 32)
         block.copyFrom(tag, static_cast<int>(size - 32), 4);
     return block;
