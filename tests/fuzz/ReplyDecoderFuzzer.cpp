@@ -9,6 +9,7 @@
 #include "support/TempResourceDirectory.h"
 
 #include <cstdlib>
+#include <memory>
 
 namespace
 {
