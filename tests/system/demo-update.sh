@@ -24,12 +24,14 @@ sleep 0.5
 screenshot "$shots/demo-version-report.png"
 [ "$(xdotool getwindowname "$box")" = "Version" ] || fail "the report's title is not \"Version\""
 dismiss_box "$box"
-for _ in $(seq 1 50); do xdotool search --onlyvisible --pid "$pid" | grep -qx "$box" || break; sleep 0.1; done
+wait_for_box_gone "$pid" "$box" 10 || fail "the report did not close on Return"
 
-sleep 0.5
+# The worker gives the buttons back once the report is gone; on a loaded machine that can take
+# a moment.
+sleep 2
 click_panel "$window" 390 182 # "Execute"
 start=$(date +%s%N)
-box=$(wait_for_box "$pid" "$window" 120) || fail "the update did not end in a box"
+box=$(wait_for_box "$pid" "$window" 90) || fail "the update did not end in a box"
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 sleep 0.5
 screenshot "$shots/demo-update-completed.png"

@@ -62,6 +62,15 @@ wait_for_box() {
 
 # dismiss_box WINDOW: presses the box's "OK" with the return key
 dismiss_box() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key --window "$1" Return
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
+}
+
+# wait_for_box_gone PID WINDOW SECONDS
+wait_for_box_gone() {
+  for _ in $(seq 1 $(($3 * 10))); do
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -qx "$2" || return 0
+    sleep 0.1
+  done
+  return 1
 }
