@@ -11,7 +11,8 @@ class MidiInputPortCallback
 {
 public:
     virtual ~MidiInputPortCallback() = default;
-    virtual void handleIncomingMidiMessage(MidiInputPort* source, const juce::MidiMessage& message) = 0;
+    virtual void handleIncomingMidiMessage(MidiInputPort* source,
+                                           const juce::MidiMessage& message) = 0;
 };
 
 class MidiInputPort
@@ -38,6 +39,7 @@ public:
     virtual juce::StringArray getInputNames() = 0;
     virtual juce::StringArray getOutputNames() = 0;
     // Null when the port cannot be opened.
-    virtual std::unique_ptr<MidiInputPort> openInput(int index, MidiInputPortCallback& callback) = 0;
+    virtual std::unique_ptr<MidiInputPort> openInput(int index,
+                                                     MidiInputPortCallback& callback) = 0;
     virtual std::unique_ptr<MidiOutputPort> openOutput(int index) = 0;
 };

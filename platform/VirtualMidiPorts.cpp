@@ -34,7 +34,10 @@ public:
     OutputPort(VirtualMidiPorts& ownerPorts, int index) : ports(ownerPorts), position(index) {}
     ~OutputPort() override { ports.closeOutput(position); }
 
-    void sendMessageNow(const juce::MidiMessage& message) override { ports.send(position, message); }
+    void sendMessageNow(const juce::MidiMessage& message) override
+    {
+        ports.send(position, message);
+    }
 
 private:
     VirtualMidiPorts& ports;
@@ -142,7 +145,8 @@ juce::StringArray VirtualMidiPorts::getOutputNames()
     return names;
 }
 
-std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput(int index, MidiInputPortCallback& callback)
+std::unique_ptr<MidiInputPort> VirtualMidiPorts::openInput(int index,
+                                                           MidiInputPortCallback& callback)
 {
     const std::lock_guard lock(mutex);
     if (!juce::isPositiveAndBelow(index, static_cast<int>(inputs.size())))

@@ -19,7 +19,8 @@ struct Harness
     {
         ports.addInput("in");
         ports.addOutput("out", {});
-        panel = std::make_unique<MainComponent>(Seams{ports, boxes, sleeper, resources.resources()});
+        panel =
+            std::make_unique<MainComponent>(Seams{ports, boxes, sleeper, resources.resources()});
         if (!MainComponentProbe(*panel).openPorts(0, 0))
             std::abort();
     }
