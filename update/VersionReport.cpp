@@ -1,28 +1,9 @@
 #include "update/VersionReport.h"
 
-#include "device/DeviceFirmData.h"
+#include "firmware/FirmwareImages.h"
 
 namespace
 {
-int lineOf(int region)
-{
-    switch (region)
-    {
-    case RomRegion::Boot:
-        return 0;
-    case RomRegion::System:
-        return 1;
-    case RomRegion::SubSystem:
-        return 2;
-    case RomRegion::Dsp:
-        return 3;
-    case RomRegion::Cpld:
-        return 4;
-    default:
-        return -1;
-    }
-}
-
 // The tag as zero-terminated text; bytes that are not printable ASCII are shown as '?', so that
 // a damaged tag still shows as four characters instead of breaking the report.
 juce::String shown(const TagBytes& tag)
@@ -38,7 +19,8 @@ juce::String shown(const TagBytes& tag)
 
 void VersionReport::set(int region, const TagBytes& deviceTag, const TagBytes& imageTag)
 {
-    const int line = lineOf(region);
+    // The report lists the regions in image-slot order.
+    const int line = imageSlotForRegion(region);
     if (line < 0)
         return;
     lines[static_cast<size_t>(line)] = {shown(deviceTag), shown(imageTag)};
