@@ -129,6 +129,7 @@ private:
     void begin()
     {
         cpuBefore = processMeters::cpuTime();
+        switchesBefore = processMeters::contextSwitches();
         wallStart = SteadyClock::now();
         // One wake-up at the end; the span is divided by the wall time that actually passed.
         measure = std::make_unique<WhenReady>([] { return true; }, [this] { finish(); },
@@ -139,8 +140,11 @@ private:
     {
         const double cpuMs = millis(processMeters::cpuTime() - cpuBefore);
         const double wallMs = millisSince(wallStart);
-        std::printf("idle_cpu_ms=%.1f idle_wall_ms=%.0f idle_cpu_percent=%.3f\n", cpuMs, wallMs,
-                    100.0 * cpuMs / wallMs);
+        const auto switches = processMeters::contextSwitches() - switchesBefore;
+        std::printf("idle_cpu_ms=%.1f idle_wall_ms=%.0f idle_cpu_percent=%.3f "
+                    "idle_wakeups_per_s=%.1f\n",
+                    cpuMs, wallMs, 100.0 * cpuMs / wallMs,
+                    static_cast<double>(switches) * 1000.0 / wallMs);
         then();
     }
 
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<WhenReady> settle;
     std::unique_ptr<WhenReady> measure;
     microseconds cpuBefore{0};
+    long switchesBefore = 0;
     SteadyClock::time_point wallStart;
 };
 

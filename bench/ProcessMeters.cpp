@@ -22,6 +22,13 @@ std::chrono::microseconds cpuTime()
     return toMicroseconds(usage.ru_utime) + toMicroseconds(usage.ru_stime);
 }
 
+long contextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 long peakResidentKiB()
 {
     std::ifstream status("/proc/self/status");

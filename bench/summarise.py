@@ -32,6 +32,9 @@ ROWS = [
     ("idle", "idle_cpu_percent", "Idle CPU after start-up, window on screen", "%", "0"),
     ("idle-off-screen", "idle_cpu_percent", "Idle CPU after start-up, panel off screen", "%", "0"),
     ("idle-after-update", "idle_cpu_percent", "Idle CPU after a completed update", "%", "0"),
+    ("idle", "idle_wakeups_per_s", "Idle wake-ups after start-up, window on screen", "1/s", ""),
+    ("idle-off-screen", "idle_wakeups_per_s", "Idle wake-ups after start-up, panel off screen", "1/s", ""),
+    ("idle-after-update", "idle_wakeups_per_s", "Idle wake-ups after a completed update", "1/s", ""),
 ]
 
 CODECS = [
