@@ -58,7 +58,11 @@ void UpdateRig::pressExecute()
 {
     startWall = QuietMessageBoxes::Clock::now();
     startCpu = processMeters::cpuTime();
-    panelOf(*window).getExecuteButton()->triggerClick();
+    // Straight to the listener, as a pointer click ends: triggerClick() would also flash the
+    // button, and the framework's timer that releases the flash runs until the button is painted
+    // while enabled, which "Execute" never is again after an update.
+    auto& panel = panelOf(*window);
+    panel.buttonClicked(panel.getExecuteButton());
 }
 
 bool UpdateRig::hasEnded() const
