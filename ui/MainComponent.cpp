@@ -101,9 +101,12 @@ MainComponent::~MainComponent()
 
 void MainComponent::raiseStop()
 {
-    const std::lock_guard gate(sendGate);
+    // Raised before the gate is taken: a send that waits on a device taking nothing sees the stop
+    // and gives up, so it cannot hold the gate, and with it the closing window, for long.
     signalThreadShouldExit();
     checkVersionThread.signalThreadShouldExit();
+    // Once the gate is ours, a send in progress has ended and every later one sees the stop.
+    const std::lock_guard gate(sendGate);
 }
 
 void MainComponent::waitForWorker(juce::Thread& worker)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -88,6 +90,8 @@ protected:
     // Runs on the worker, which sends: records the frame and answers as scripted.
     void respond(const juce::MidiMessage& request)
     {
+        if (whileSending)
+            whileSending();
         frames.push_back(hex(bytesOf(request)));
         const size_t attempt = frames.size() - 1;
         const Answer a = attempt < script.size() ? script[attempt] : silent();
@@ -157,6 +161,7 @@ protected:
     std::vector<std::string> frames;
     std::optional<std::pair<Bytes, long long>> lateReply;
     long long stopAtSleep = -1;
+    std::function<void()> whileSending;
 };
 
 struct IdentificationCase
@@ -368,6 +373,41 @@ TEST_F(ExchangeTest, VersionReadSendsNothingWhenTheStopIsAlreadyRaised)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(hex(Bytes(tag, tag + 5)), "32 2E 33 34 00");
     EXPECT_EQ(fs_wp.load(), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+// A device that takes nothing holds a send until the worker is told to stop, as the raw MIDI
+// output does. Raising the stop must not wait for that send, or a closing window would hang.
+TEST_F(ExchangeTest, StopIsRaisedWhileASendWaitsOnADeviceThatTakesNothing)
+{
+    using namespace std::chrono_literals;
+    std::atomic<bool> sending{false};
+    whileSending = [&]
+    {
+        sending = true;
+        // The cap only keeps a failing run from hanging.
+        const auto cap = std::chrono::steady_clock::now() + 10s;
+        while (!ownedPanel->threadShouldExit() && std::chrono::steady_clock::now() < cap)
+            std::this_thread::sleep_for(1ms);
+    };
+    script = {silent()};
+
+    std::atomic<bool> done{false};
+    std::thread worker(
+        [&]
+        {
+            ownedPanel->checkID();
+            done = true;
+        });
+    const bool sendStarted = pumpUntil([&] { return sending.load(); });
+    auto stopping = std::async(std::launch::async, [&] { probe().raiseStop(); });
+    const bool stoppedPromptly = stopping.wait_for(5s) == std::future_status::ready;
+    const bool workerEnded = pumpUntil([&] { return done.load(); }, 15000);
+    worker.join();
+
+    EXPECT_TRUE(sendStarted);
+    EXPECT_TRUE(stoppedPromptly);
+    EXPECT_TRUE(workerEnded);
     EXPECT_TRUE(boxes.shown().empty());
 }
 

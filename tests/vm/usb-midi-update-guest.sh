@@ -109,11 +109,25 @@ differing=$(compare -metric AE -fuzz 10% /tmp/input-list.png /tmp/output-list.pn
 [ "$differing" = 0 ] || fail "the two lists show different ports (see 1-ports-chosen.png)"
 known_windows=$(visible_windows)
 
+step "Version Check while another program holds the device's raw MIDI output"
+card=$(sed -n 's/^ *\([0-9]*\) \[.*\]: USB-Audio - QTR-4$/\1/p' /proc/asound/cards)
+[ -n "$card" ] || fail "no USB-Audio card \"QTR-4\" in $(cat /proc/asound/cards)"
+exec 4>"/dev/snd/midiC${card}D0" || fail "could not hold /dev/snd/midiC${card}D0"
+click_panel "$window" 80 182
+box=$(wait_for_box 30) || fail "no box while the output was held (the updater waits for it?)"
+sleep 0.5
+screenshot "$out/2-output-held.png"
+echo "box: \"${box#* }\""
+[ "${box#* }" = ERROR ] || fail "a held output gave a box titled \"${box#* }\", not \"ERROR\""
+dismiss_box "${box%% *}" || fail "the error box did not close"
+exec 4>&-
+known_windows=$(visible_windows)
+
 step "Version Check"
 click_panel "$window" 80 182
 box=$(wait_for_box 60) || fail "no box after \"Version Check\""
 sleep 0.5
-screenshot "$out/2-version-report.png"
+screenshot "$out/3-version-report.png"
 echo "box: \"${box#* }\""
 [ "${box#* }" = Version ] || fail "\"Version Check\" showed \"${box#* }\" instead of the report"
 dismiss_box "${box%% *}" || fail "the report did not close"
@@ -124,13 +138,13 @@ click_panel "$window" 390 182
 box=$(wait_for_box 300) || fail "no box within 300 s of \"Execute\""
 update_ms=$(($(now_ms) - start))
 sleep 0.5
-screenshot "$out/3-update-finished.png"
+screenshot "$out/4-update-finished.png"
 title=${box#* }
 echo "box: \"$title\" after $update_ms ms"
-[ -z "$title" ] || fail "the update ended with a box titled \"$title\" (see 3-update-finished.png)"
+[ -z "$title" ] || fail "the update ended with a box titled \"$title\" (see 4-update-finished.png)"
 dismiss_box "${box%% *}" || fail "the completion box did not close"
 sleep 0.5
-screenshot "$out/4-only-exit-left.png"
+screenshot "$out/5-only-exit-left.png"
 echo "update_ms=$update_ms" >"$out/update-time"
 
 step "Exit and the emulator's flash dump"

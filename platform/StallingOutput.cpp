@@ -1,0 +1,71 @@
+#include "platform/StallingOutput.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// Short waits, so that a stop raised meanwhile is noticed promptly.
+constexpr std::chrono::milliseconds roomWait{20};
+constexpr std::chrono::milliseconds drainWait{5};
+
+class StallClock
+{
+public:
+    explicit StallClock(const StallContext& c) : context(c), lastProgress(c.now()) {}
+
+    void progressed() { lastProgress = context.now(); }
+
+    bool stalled(bool stopping) const
+    {
+        const auto limit = stopping ? context.limits.afterStop : context.limits.whileRunning;
+        return context.now() - lastProgress >= limit;
+    }
+
+    bool stalled() const { return stalled(context.stopRaised()); }
+
+private:
+    const StallContext& context;
+    Clock::time_point lastProgress;
+};
+} // namespace
+
+bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t length,
+                      const StallContext& context)
+{
+    StallClock clock(context);
+    while (length > 0)
+    {
+        const long taken = output.tryWrite(bytes, length);
+        if (taken < 0)
+            return false;
+        if (taken > 0)
+        {
+            bytes += taken;
+            length -= static_cast<size_t>(taken);
+            clock.progressed();
+            continue;
+        }
+        if (clock.stalled())
+            return false;
+        output.waitForRoom(roomWait);
+    }
+    return true;
+}
+
+bool drainOrGiveUp(StallingOutput& output, const StallContext& context)
+{
+    StallClock clock(context);
+    size_t pending = output.bytesPending();
+    while (pending > 0)
+    {
+        if (clock.stalled(true))
+            return false;
+        // Room appears long before the buffer is empty, so this cannot wait for room.
+        context.sleep(drainWait);
+        const size_t nowPending = output.bytesPending();
+        if (nowPending < pending)
+            clock.progressed();
+        pending = nowPending;
+    }
+    return true;
+}
