@@ -9,9 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/gui-lib.sh"
 mkdir -p "$shots"
 
-"$program" &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null' EXIT
+start_program "$program"
 fail() { echo "FAIL: $*"; screenshot "$shots/demo-failure.png"; exit 1; }
 
 window=$(wait_for_window "QTR-4 Firmware Updater" 20) || fail "no main window"

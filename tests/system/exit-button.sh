@@ -8,9 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/gui-lib.sh"
 mkdir -p "$shots"
 
-"$program" &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null' EXIT
+start_program "$program"
 
 if ! window=$(wait_for_window "QTR-4 Firmware Updater" 20); then
   echo "FAIL: no window titled \"QTR-4 Firmware Updater\" appeared"

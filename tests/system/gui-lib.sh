@@ -1,6 +1,14 @@
 # Helpers for GUI tests of the real program under Xvfb: source this file.
 # Needs: xdotool, ImageMagick's import. DISPLAY must point at a running X server.
 
+# start_program PROGRAM [ARGUMENTS...]: starts it in the background as $pid, killed when the
+# test script exits
+start_program() {
+  "$@" &
+  pid=$!
+  trap 'kill -9 $pid 2>/dev/null' EXIT
+}
+
 # wait_for_window TITLE SECONDS -> prints the window id
 wait_for_window() {
   local title=$1 seconds=$2 id=""

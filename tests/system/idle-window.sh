@@ -8,9 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/gui-lib.sh"
 mkdir -p "$shots"
 
-"$program" &
-pid=$!
-trap 'kill -9 $pid 2>/dev/null' EXIT
+start_program "$program"
 fail() { echo "FAIL: $*"; screenshot "$shots/idle-failure.png"; exit 1; }
 
 # Wake-ups of every thread of the process so far: voluntary and involuntary context switches.

@@ -49,6 +49,18 @@ wait_until_gone() {
   done
   return 1
 }
+# press_for_box PANEL_X SECONDS TITLE SHOT: presses the button at that panel position, expects a
+# box titled TITLE within SECONDS, keeps a screenshot of it and closes it
+press_for_box() {
+  local box
+  click_panel "$window" "$1" 182
+  box=$(wait_for_box "$2") || fail "no box within $2 s (expected \"$3\")"
+  sleep 0.5
+  screenshot "$out/$4"
+  echo "box: \"${box#* }\""
+  [ "${box#* }" = "$3" ] || fail "a box titled \"${box#* }\" instead of \"$3\" (see $4)"
+  dismiss_box "${box%% *}" || fail "the box \"$3\" did not close"
+}
 # The list at panel height Y as it is drawn now.
 list_image() {
   panel_origin "$window"
@@ -113,24 +125,13 @@ step "Version Check while another program holds the device's raw MIDI output"
 card=$(sed -n 's/^ *\([0-9]*\) \[.*\]: USB-Audio - QTR-4$/\1/p' /proc/asound/cards)
 [ -n "$card" ] || fail "no USB-Audio card \"QTR-4\" in $(cat /proc/asound/cards)"
 exec 4>"/dev/snd/midiC${card}D0" || fail "could not hold /dev/snd/midiC${card}D0"
-click_panel "$window" 80 182
-box=$(wait_for_box 30) || fail "no box while the output was held (the updater waits for it?)"
-sleep 0.5
-screenshot "$out/2-output-held.png"
-echo "box: \"${box#* }\""
-[ "${box#* }" = ERROR ] || fail "a held output gave a box titled \"${box#* }\", not \"ERROR\""
-dismiss_box "${box%% *}" || fail "the error box did not close"
+# A blocking open would wait here until the holder lets go.
+press_for_box 80 30 ERROR 2-output-held.png
 exec 4>&-
 known_windows=$(visible_windows)
 
 step "Version Check"
-click_panel "$window" 80 182
-box=$(wait_for_box 60) || fail "no box after \"Version Check\""
-sleep 0.5
-screenshot "$out/3-version-report.png"
-echo "box: \"${box#* }\""
-[ "${box#* }" = Version ] || fail "\"Version Check\" showed \"${box#* }\" instead of the report"
-dismiss_box "${box%% *}" || fail "the report did not close"
+press_for_box 80 60 Version 3-version-report.png
 
 step "Execute"
 start=$(now_ms)
