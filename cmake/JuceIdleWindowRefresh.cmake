@@ -39,6 +39,9 @@ function(qtr_use_juce_with_idle_window_refresh)
 
   file(READ "${original}/${peer_file}" peer)
   file(READ "${original}/${attachment_file}" attachment)
+  # Debian ships these files with CRLF line ends; the anchors below are written with LF.
+  string(REPLACE "\r\n" "\n" peer "${peer}")
+  string(REPLACE "\r\n" "\n" attachment "${attachment}")
   set(QTR_JUCE_PATCH_FAILED "")
 
   _qtr_patch_text(peer [==[
