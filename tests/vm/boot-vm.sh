@@ -49,7 +49,7 @@ modprobe -d "$kernel_dir" -S "$version" --show-depends -a virtio_pci 9pnet_virti
 timeout --kill-after=10 "$seconds" qemu-system-x86_64 \
   -accel tcg,thread=multi -cpu max -smp 2 -m 2048 \
   -kernel "$kernel_dir/boot/vmlinuz-$version" -initrd "$results/initramfs.cpio.gz" \
-  -append "console=ttyS0 quiet panic=-1 qtr.kernel=$kernel_dir qtr.results=$results qtr.runner=$here/guest-runner.sh" \
+  -append "console=ttyS0 quiet panic=-1 qtr.kernel=$kernel_dir qtr.results=$results qtr.runner=$here/guest-runner.sh qtr.project=$root" \
   -display none -monitor none -serial "file:$results/console.log" -no-reboot -nic none \
   -fsdev local,id=hostroot,path=/,security_model=none,readonly=on,multidevs=remap \
   -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \

@@ -22,6 +22,7 @@ arg() { sed -n "s/.*qtr\.$1=\([^ ]*\).*/\1/p" /proc/cmdline; }
 kernel_dir=$(arg kernel)
 results=$(arg results)
 runner=$(arg runner)
+project=$(arg project)
 
 mkdir -p /lower /rw /newroot
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,msize=512000,cache=loose hostroot /lower \
@@ -40,6 +41,11 @@ for dir in tmp run var/tmp dev/shm; do
   mount -t tmpfs tmpfs "/newroot/$dir" || fail "cannot mount tmpfs on /$dir"
 done
 chmod 1777 /newroot/tmp /newroot/var/tmp /newroot/dev/shm
+# A project kept below one of those directories (a clone in /tmp) would be hidden by them.
+if [ ! -e "/newroot$project" ]; then
+  mkdir -p "/newroot$project"
+  mount --bind "/lower$project" "/newroot$project" || fail "cannot bind the project"
+fi
 mkdir -p /newroot/lib/modules
 mount --bind "/lower$kernel_dir/lib/modules" /newroot/lib/modules || fail "cannot bind the modules"
 mkdir -p "/newroot$results"
