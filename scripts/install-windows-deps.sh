@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Installs, on Debian 12, what the Windows build and its tests under Wine need, on top of
+# install-deps.sh: the MinGW-w64 cross compilers (POSIX threads), MinGW zlib, Wine, and what
+# `apt-get source` needs to fetch Debian's sources of libjpeg-turbo and libpng.
+# Safe to run again: apt-get skips what is already there, and the source entries are added once.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+
+packages=(
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
+  wine wine64
+  # Wine's X11 driver loads these at run time; libwine only recommends them.
+  libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3
+  dpkg-dev xz-utils
+)
+
+sudo_cmd=""
+[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+
+apt_sources=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+src_822=/etc/apt/sources.list.d/qtr4-deb-src.sources
+src_one_line=/etc/apt/sources.list.d/qtr4-deb-src.list
+
+# `apt-get source` needs deb-src entries for the archive the machine already uses. When none are
+# configured, the machine's Debian entries are copied with the type deb-src into files of our
+# own; a machine that has deb-src entries already is left as it is.
+has_deb_src() {
+  grep -hsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' "${apt_sources[@]}" | grep -q .
+}
+
+one_line_debian_entries_as_deb_src() {
+  grep -hsE '^[[:space:]]*deb[[:space:]].*debian' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+    sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' || true
+}
+
+deb822_debian_entries_as_deb_src() {
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -e "$file" ] && [ "$file" != "$src_822" ] || continue
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*deb/ && /(^|\n)URIs:[^\n]*debian/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$file"
+  done
+}
+
+add_deb_src_entries() {
+  local one_line deb822
+  one_line=$(one_line_debian_entries_as_deb_src)
+  deb822=$(deb822_debian_entries_as_deb_src)
+  if [ -z "$one_line$deb822" ]; then
+    echo "No Debian archive found in the APT sources: add deb-src entries by hand." >&2
+    exit 1
+  fi
+  [ -z "$one_line" ] || printf '%s\n' "$one_line" | $sudo_cmd tee "$src_one_line" >/dev/null
+  [ -z "$deb822" ] || printf '%s\n' "$deb822" | $sudo_cmd tee "$src_822" >/dev/null
+  echo "Added deb-src entries for the machine's Debian archive in /etc/apt/sources.list.d/qtr4-deb-src.*"
+}
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if ! has_deb_src; then
+  add_deb_src_entries
+  $sudo_cmd apt-get update -qq
+elif [ ${#missing[@]} -gt 0 ]; then
+  $sudo_cmd apt-get update -qq
+fi
+
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
