@@ -2,13 +2,13 @@
 
 void JUCEHelloWorldApplication::initialise(const juce::String&)
 {
-    quitOnSignals = std::make_unique<QuitOnSignals>();
+    systemHooks = ProcessStart::whileRunning();
     mainWindow =
         seams ? std::make_unique<HelloWorldWindow>(*seams) : std::make_unique<HelloWorldWindow>();
 }
 
 void JUCEHelloWorldApplication::shutdown()
 {
-    quitOnSignals.reset();
+    systemHooks.reset();
     mainWindow.reset();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/HelloWorldWindow.h"
-#include "app/QuitOnSignals.h"
+#include "platform/ProcessStart.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +24,6 @@ public:
 
 private:
     std::optional<Seams> seams;
-    std::unique_ptr<QuitOnSignals> quitOnSignals;
+    std::unique_ptr<ProcessStart::WhileRunning> systemHooks;
     std::unique_ptr<HelloWorldWindow> mainWindow;
 };

@@ -1,4 +1,5 @@
 #include "app/JUCEHelloWorldApplication.h"
+#include "app/RunApplication.h"
 
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
@@ -7,7 +8,7 @@ juce::JUCEApplicationBase* juce_CreateApplication()
 
 int main(int argc, char* argv[])
 {
-    QuitOnSignals::blockQuitSignals();
+    ProcessStart::beforeThreads();
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
-    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+    return runJuceApplication(argc, argv);
 }

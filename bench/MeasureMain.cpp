@@ -3,6 +3,7 @@
 // Prints one line of name=value pairs; scripts/bench.sh runs it repeatedly and summarises.
 
 #include "app/HelloWorldWindow.h"
+#include "app/RunApplication.h"
 #include "bench/DeviceTimings.h"
 #include "bench/ProcessMeters.h"
 #include "bench/QuietMessageBoxes.h"
@@ -307,5 +308,5 @@ juce::JUCEApplicationBase* createMeasuringApplication()
 int main(int argc, char* argv[])
 {
     juce::JUCEApplicationBase::createInstance = &createMeasuringApplication;
-    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+    return runJuceApplication(argc, argv);
 }

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <memory>
 
-struct evp_md_ctx_st;
-
-// An MD5 digest fed in pieces; finish() may be called once.
+// An MD5 digest fed in pieces; finish() may be called once. The digest itself comes from the
+// system's or a maintained library's implementation, chosen by the build: OpenSSL where it is
+// available, Windows' own (BCrypt) on Windows.
 class Md5Digest
 {
 public:
@@ -16,15 +16,13 @@ public:
 
     void update(const void* data, size_t size);
 
-    // The digest as 32 lowercase hexadecimal characters, no separators.
+    // The digest as 32 lowercase hexadecimal characters, no separators; empty when the digest
+    // could not be computed (which never matches an expected digest).
     juce::String finishAsHex();
 
 private:
-    struct ContextDeleter
-    {
-        void operator()(evp_md_ctx_st* context) const;
-    };
-    std::unique_ptr<evp_md_ctx_st, ContextDeleter> context;
+    struct Context;
+    std::unique_ptr<Context> context;
 
     JUCE_DECLARE_NON_COPYABLE(Md5Digest)
 };

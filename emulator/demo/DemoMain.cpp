@@ -1,4 +1,5 @@
 #include "app/JUCEHelloWorldApplication.h"
+#include "app/RunApplication.h"
 #include "emulator/demo/DemoSeams.h"
 
 #include <iostream>
@@ -52,11 +53,11 @@ bool parseArguments(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    QuitOnSignals::blockQuitSignals();
+    ProcessStart::beforeThreads();
     if (!parseArguments(argc, argv))
         return 2;
     juce::JUCEApplicationBase::createInstance = &createDemoApplication;
-    const int status = juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+    const int status = runJuceApplication(argc, argv);
     if (framesReport != juce::File() && demoDevice() != nullptr)
         framesReport.replaceWithText(juce::String(framesBeforeClose) + " " +
                                          juce::String(demoDevice()->receivedFrames().size()) + "\n",

@@ -1,8 +1,7 @@
-#include "app/QuitOnSignals.h"
+#include "platform/linux/QuitOnSignals.h"
 
 #include <juce_events/juce_events.h>
 
-#if JUCE_LINUX
 #include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -74,9 +73,3 @@ void QuitOnSignals::watch()
         }
     }
 }
-#else
-void QuitOnSignals::blockQuitSignals() {}
-QuitOnSignals::QuitOnSignals() = default;
-QuitOnSignals::~QuitOnSignals() = default;
-void QuitOnSignals::watch() {}
-#endif

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "platform/ProcessStart.h"
+
 #include <thread>
 
 // Turns the system's quit on Linux (SIGTERM at logout or shutdown, SIGINT, SIGHUP) into the
 // application's ordinary quit, so that the window closes through the same clean path as "Exit".
 // blockQuitSignals() must run in main() before any thread starts, so that no thread takes the
 // signals' default action (ending the process at once).
-class QuitOnSignals
+class QuitOnSignals : public ProcessStart::WhileRunning
 {
 public:
     static void blockQuitSignals();
 
     QuitOnSignals();
-    ~QuitOnSignals();
+    ~QuitOnSignals() override;
 
     QuitOnSignals(const QuitOnSignals&) = delete;
     QuitOnSignals& operator=(const QuitOnSignals&) = delete;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Windows program and its test suites (scripts/build-windows.sh), then runs the unit
+# tests under Wine through CTest, and the GUI tests of the Windows build under Wine and Xvfb.
+# Screenshots land in build-windows/screenshots/wine/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${WINDOWS_BUILD_DIR:-$root/build-windows}
+jobs=${JOBS:-$(nproc)}
+
+"$root/scripts/build-windows.sh" -DQTR_BUILD_TESTS=ON
+
+# Wine in a prefix of the build tree, quiet, and without asking to install Mono or Gecko.
+export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+
+# JUCE's message loop needs a window system even when no window is shown, so the unit tests run
+# in an X server too; the Wine server ends before it does.
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  wineboot -i >/dev/null 2>&1; wineserver -w
+  ctest --test-dir "$1" --output-on-failure -j "$2" -E "^gui\."; status=$?
+  wineserver -k 2>/dev/null; wineserver -w
+  exit $status' unit-tests "$build" "$jobs"
+
+ctest --test-dir "$build" --output-on-failure -R '^gui\.'
