@@ -6,7 +6,8 @@
 function(qtr_link_windows_libraries target)
   find_package(JPEG REQUIRED)
   find_package(PNG REQUIRED)
-  set(ZLIB_USE_STATIC_LIBS ON)
+  # MinGW's zlib comes as a DLL import library and as a static one: the static one, by its name.
+  find_library(ZLIB_LIBRARY_RELEASE NAMES libz.a z)
   find_package(ZLIB REQUIRED)
   target_link_libraries(${target} PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB bcrypt)
   # The C and C++ runtimes and winpthread are linked in, not loaded from DLLs of MinGW's.

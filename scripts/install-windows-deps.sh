@@ -13,6 +13,8 @@ packages=(
   # Wine's X11 driver loads these at run time; libwine only recommends them.
   libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1 libxinerama1 libxfixes3
   dpkg-dev xz-utils
+  # GoogleTest's sources, built for Windows with the test suites.
+  googletest
 )
 
 sudo_cmd=""

@@ -39,7 +39,7 @@ sleep 0.5
 screenshot "$shots/demo-after-update.png"
 
 click_panel "$window" 450 182 # "Exit"
-wait_for_exit "$pid" 3
+wait_for_exit "$pid" "${EXIT_WAIT_SECONDS:-3}"
 status=$?
 [ "$status" -eq 0 ] || fail "\"Exit\" ended the demo with status $status"
 echo "PASS: version report shown; update completed in ${elapsed_ms} ms; Exit ended the demo"

@@ -9,11 +9,14 @@ start_program() {
   trap 'kill -9 $pid 2>/dev/null' EXIT
 }
 
-# wait_for_window TITLE SECONDS -> prints the window id
+# wait_for_window TITLE SECONDS -> prints the id of the shown window with that title (a program
+# may also make hidden windows of that title, as JUCE's Windows build does under Wine). Where
+# starting takes long (a program under Wine), WINDOW_WAIT_SECONDS raises SECONDS.
 wait_for_window() {
   local title=$1 seconds=$2 id=""
+  [ "${WINDOW_WAIT_SECONDS:-0}" -gt "$seconds" ] && seconds=$WINDOW_WAIT_SECONDS
   for _ in $(seq 1 $((seconds * 10))); do
-    id=$(xdotool search --name "^${title}\$" 2>/dev/null | head -n 1) || true
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1) || true
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done

@@ -21,7 +21,7 @@ function(qtr_add_wine_gui_test name script target)
             ${CMAKE_CURRENT_SOURCE_DIR}/wine/under-wine.sh
             ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${launcher} ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xserver
-    ENVIRONMENT "WINEPREFIX=${QTR_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
+    ENVIRONMENT "WINEPREFIX=${QTR_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINDOW_WAIT_SECONDS=120;EXIT_WAIT_SECONDS=30")
 endfunction()
 
 qtr_add_wine_gui_test(gui.wine.ExitButtonEndsTheProgram exit-button.sh qtr4_updater
