@@ -28,7 +28,8 @@ src_one_line=/etc/apt/sources.list.d/qtr4-deb-src.list
 # configured, the machine's Debian entries are copied with the type deb-src into files of our
 # own; a machine that has deb-src entries already is left as it is.
 has_deb_src() {
-  grep -hsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' "${apt_sources[@]}" | grep -q .
+  # -q succeeds on a match even when one of the files does not exist.
+  grep -qsE '^[[:space:]]*(deb-src[[:space:]]|Types:.*deb-src)' "${apt_sources[@]}"
 }
 
 one_line_debian_entries_as_deb_src() {

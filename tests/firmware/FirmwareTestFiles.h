@@ -4,7 +4,13 @@
 #include "platform/ResourceDirectory.h"
 
 #include <juce_core/juce_core.h>
+#if JUCE_WINDOWS
+#include <windows.h>
+
+#include <bcrypt.h>
+#else
 #include <openssl/evp.h>
+#endif
 
 #include <array>
 #include <string>
@@ -45,9 +51,19 @@ inline void changeOneByte(const juce::File& file, juce::int64 offset)
 // MD5 of a whole buffer in one call, independent of the piecewise hashing under test.
 inline juce::String md5OfWhole(const void* data, size_t size)
 {
+#if JUCE_WINDOWS
+    std::array<unsigned char, 16> digest{};
+    BCRYPT_ALG_HANDLE md5 = nullptr;
+    BCryptOpenAlgorithmProvider(&md5, BCRYPT_MD5_ALGORITHM, nullptr, 0);
+    BCryptHash(md5, nullptr, 0, static_cast<PUCHAR>(const_cast<void*>(data)),
+               static_cast<ULONG>(size), digest.data(), static_cast<ULONG>(digest.size()));
+    BCryptCloseAlgorithmProvider(md5, 0);
+    const auto length = static_cast<unsigned int>(digest.size());
+#else
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
     unsigned int length = 0;
     EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr);
+#endif
     return juce::String::toHexString(digest.data(), static_cast<int>(length), 0);
 }
 
