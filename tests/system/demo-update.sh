@@ -35,6 +35,7 @@ sleep 0.5
 screenshot "$shots/demo-update-completed.png"
 [ -z "$(xdotool getwindowname "$box")" ] || fail "the update ended in a box titled \"$(xdotool getwindowname "$box")\""
 dismiss_box "$box"
+wait_for_box_gone "$pid" "$box" 10 || fail "the completion box did not close on Return"
 sleep 0.5
 screenshot "$shots/demo-after-update.png"
 

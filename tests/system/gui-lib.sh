@@ -55,13 +55,21 @@ wait_for_exit() {
   return 124
 }
 
+# is_shadow WINDOW: true for a thin strip, such as the four drop-shadow windows JUCE's Windows
+# build puts around each of its windows
+is_shadow() {
+  local WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+  [ "${WIDTH:-0}" -lt 40 ] || [ "${HEIGHT:-0}" -lt 40 ]
+}
+
 # wait_for_box PID MAIN_WINDOW SECONDS -> prints the id of a visible window of PID other than the
-# main window (a message box)
+# main window and its shadows (a message box)
 wait_for_box() {
   local pid=$1 main=$2 seconds=$3 id
   for _ in $(seq 1 $((seconds * 10))); do
     for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      if [ "$id" != "$main" ]; then
+      if [ "$id" != "$main" ] && ! is_shadow "$id"; then
         echo "$id"
         return 0
       fi
