@@ -55,7 +55,11 @@ TEST_P(ShippedImageTest, FileFillsItsRegionWithTheTagAtTheRegionTagAddress)
 // The updater looks for its images in "Resources" beside its executable.
 TEST_P(ShippedImageTest, BuiltUpdaterHasTheImageBesideIt)
 {
+#if JUCE_WINDOWS
+    const auto updater = juce::File(QTR_BINARY_DIR).getChildFile("app/qtr4-updater.exe");
+#else
     const auto updater = juce::File(QTR_BINARY_DIR).getChildFile("app/qtr4-updater");
+#endif
     if (!updater.existsAsFile())
         GTEST_SKIP() << "the updater has not been built";
 
