@@ -56,8 +56,8 @@ void Md5Digest::update(const void* data, size_t size)
     auto* bytes = static_cast<unsigned char*>(const_cast<void*>(data));
     while (context != nullptr && size > 0)
     {
-        const auto piece = static_cast<ULONG>(
-            std::min<size_t>(size, std::numeric_limits<ULONG>::max()));
+        const auto piece =
+            static_cast<ULONG>(std::min<size_t>(size, std::numeric_limits<ULONG>::max()));
         if (!succeeded(BCryptHashData(context->hash, bytes, piece, 0)))
             context.reset();
         bytes += piece;
@@ -68,8 +68,8 @@ void Md5Digest::update(const void* data, size_t size)
 juce::String Md5Digest::finishAsHex()
 {
     std::array<unsigned char, 16> digest{};
-    if (context == nullptr ||
-        !succeeded(BCryptFinishHash(context->hash, digest.data(), static_cast<ULONG>(digest.size()), 0)))
+    if (context == nullptr || !succeeded(BCryptFinishHash(context->hash, digest.data(),
+                                                          static_cast<ULONG>(digest.size()), 0)))
         return {};
     context.reset();
     return juce::String::toHexString(digest.data(), static_cast<int>(digest.size()), 0);

@@ -13,8 +13,9 @@ void ProcessStart::beforeThreads()
     // throttle anyway.
     using SetProcessInformationFunction =
         BOOL(WINAPI*)(HANDLE, PROCESS_INFORMATION_CLASS, LPVOID, DWORD);
-    const auto setProcessInformation = reinterpret_cast<SetProcessInformationFunction>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessInformation")));
+    const auto setProcessInformation =
+        reinterpret_cast<SetProcessInformationFunction>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessInformation")));
     if (setProcessInformation == nullptr)
         return;
 
