@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/HelloWorldWindow.h"
-#include "app/QuitOnSignals.h"
+#include "platform/QuitOnSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -12,7 +12,7 @@
 #include "firmware/MyMacUtility.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/ThreadSleeper.h"
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "ui/MainComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -5,7 +5,7 @@
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/RealTimeClock.h"
 #include "platform/ResourceDirectory.h"
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,8 +3,8 @@
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #if JUCE_LINUX
-#include "platform/AlsaRawMidiOutput.h"
-#include "platform/AlsaRawMidiRoute.h"
+#include "platform/linux/AlsaRawMidiOutput.h"
+#include "platform/linux/AlsaRawMidiRoute.h"
 #endif
 
 namespace

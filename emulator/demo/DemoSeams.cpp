@@ -1,8 +1,8 @@
 #include "emulator/demo/DemoSeams.h"
 
-#include "emulator/lib/CombinedMidiPorts.h"
+#include "emulator/transport/CombinedMidiPorts.h"
 #include "emulator/lib/RealTimeClock.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 #include "platform/JuceMessageBoxes.h"
 #include "platform/JuceMidiPorts.h"
 #include "platform/ResourceDirectory.h"

@@ -4,7 +4,7 @@
 #include "emulator/program/StopRequest.h"
 
 #if JUCE_LINUX
-#include "emulator/program/RawMidiDeviceLink.h"
+#include "emulator/transport/linux/RawMidiDeviceLink.h"
 #endif
 
 #include <juce_audio_devices/juce_audio_devices.h>

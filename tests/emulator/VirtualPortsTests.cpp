@@ -1,7 +1,7 @@
 #include "RequestFrames.h"
 
-#include "emulator/lib/CombinedMidiPorts.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/CombinedMidiPorts.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 
 #include <gtest/gtest.h>
 

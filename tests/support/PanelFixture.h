@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "support/CountingSleeper.h"
 #include "support/MainComponentProbe.h"
 #include "support/MessagePump.h"

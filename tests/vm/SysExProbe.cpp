@@ -5,8 +5,8 @@
 //                                           list's length: "POSITION LENGTH"
 //   sysex-probe send NAME LENGTH juce|updater
 //   sysex-probe receive DEVICE SECONDS COUNT   prints "received N bytes whole|cut" per message
-#include "platform/AlsaRawMidiInput.h"
-#include "platform/AlsaRawMidiRoute.h"
+#include "emulator/transport/linux/AlsaRawMidiInput.h"
+#include "platform/linux/AlsaRawMidiRoute.h"
 #include "platform/JuceMidiPorts.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -2,7 +2,7 @@
 
 #if JUCE_LINUX
 
-#include "platform/AlsaRawMidiOutput.h"
+#include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>

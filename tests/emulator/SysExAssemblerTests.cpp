@@ -1,4 +1,4 @@
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #if JUCE_LINUX
 
-#include "platform/AlsaRawMidiRoute.h"
+#include "platform/linux/AlsaRawMidiRoute.h"
 
 #include <alsa/asoundlib.h>
 

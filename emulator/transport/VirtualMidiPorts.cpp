@@ -1,4 +1,4 @@
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 
 class VirtualMidiPorts::InputPort : public MidiInputPort
 {

@@ -2,7 +2,7 @@
 
 #if JUCE_LINUX
 
-#include "platform/AlsaRawMidiInput.h"
+#include "emulator/transport/linux/AlsaRawMidiInput.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "app/QuitOnSignals.h"
+#include "platform/QuitOnSignals.h"
 
 #include <juce_events/juce_events.h>
 

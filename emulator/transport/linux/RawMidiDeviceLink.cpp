@@ -1,4 +1,4 @@
-#include "emulator/program/RawMidiDeviceLink.h"
+#include "emulator/transport/linux/RawMidiDeviceLink.h"
 
 std::unique_ptr<RawMidiDeviceLink> RawMidiDeviceLink::open(const std::string& deviceName,
                                                            EmulatedDevice& device)
