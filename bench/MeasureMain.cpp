@@ -8,11 +8,11 @@
 #include "bench/QuietMessageBoxes.h"
 #include "bench/UpdateRig.h"
 #include "bench/WhenReady.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/MyMacUtility.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/ThreadSleeper.h"
-#include "emulator/transport/VirtualMidiPorts.h"
 #include "ui/MainComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,7 +93,7 @@ int startUp()
         return 1;
     }
 
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     QuietMessageBoxes boxes;
     ThreadSleeper sleeper;
     const auto windowStart = SteadyClock::now();
@@ -226,7 +226,7 @@ public:
     }
 
 private:
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     QuietMessageBoxes boxes;
     ThreadSleeper sleeper;
     ResourceDirectory resources;

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <thread>
+#include <memory>
 
-// Turns the system's quit on Linux (SIGTERM at logout or shutdown, SIGINT, SIGHUP) into the
-// application's ordinary quit, so that the window closes through the same clean path as "Exit".
-// blockQuitSignals() must run in main() before any thread starts, so that no thread takes the
-// signals' default action (ending the process at once).
+// Turns the system's quit signals, where it has them (on Linux SIGTERM at logout or shutdown,
+// SIGINT, SIGHUP), into the application's ordinary quit, so that the window closes through the
+// same clean path as "Exit". blockQuitSignals() must run in main() before any thread starts, so
+// that no thread takes the signals' default action (ending the process at once).
 class QuitOnSignals
 {
 public:
@@ -18,9 +18,6 @@ public:
     QuitOnSignals& operator=(const QuitOnSignals&) = delete;
 
 private:
-    void watch();
-
-    int signalFd = -1;
-    int wakeFd = -1;
-    std::thread watcher;
+    class Watcher;
+    std::unique_ptr<Watcher> watcher;
 };

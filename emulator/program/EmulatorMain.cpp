@@ -92,10 +92,10 @@ int main(int argc, char* argv[])
     }
 
 #if JUCE_LINUX
-    std::unique_ptr<RawMidiDeviceLink> rawLink;
+    std::unique_ptr<emulator::RawMidiDeviceLink> rawLink;
     if (options.rawMidiDevice.isNotEmpty())
     {
-        rawLink = RawMidiDeviceLink::open(options.rawMidiDevice.toStdString(), device);
+        rawLink = emulator::RawMidiDeviceLink::open(options.rawMidiDevice.toStdString(), device);
         if (rawLink == nullptr)
         {
             std::cerr << "qtr4-emulator: cannot open the raw MIDI device " << options.rawMidiDevice

@@ -1,7 +1,3 @@
-#include <juce_core/juce_core.h>
-
-#if JUCE_LINUX
-
 #include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <alsa/asoundlib.h>
@@ -98,5 +94,3 @@ void AlsaRawMidiOutput::waitForRoom(std::chrono::milliseconds longest)
     }
     ::poll(descriptors.data(), static_cast<nfds_t>(count), static_cast<int>(longest.count()));
 }
-
-#endif

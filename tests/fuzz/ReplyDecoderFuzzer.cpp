@@ -26,7 +26,7 @@ struct Harness
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     RecordingMessageBoxes boxes;
     CountingSleeper sleeper;
     TempResourceDirectory resources;

@@ -34,7 +34,7 @@ protected:
 
     void TearDown() override { ownedPanel.reset(); }
 
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     RecordingMessageBoxes boxes;
     CountingSleeper sleeper;
     TempResourceDirectory resourceDirectory;

@@ -1,7 +1,3 @@
-#include <juce_core/juce_core.h>
-
-#if JUCE_LINUX
-
 #include "emulator/transport/linux/AlsaRawMidiInput.h"
 
 #include <alsa/asoundlib.h>
@@ -9,6 +5,8 @@
 
 #include <cerrno>
 
+namespace emulator
+{
 namespace
 {
 bool setBufferSize(snd_rawmidi_t* input, std::size_t bytes)
@@ -69,5 +67,4 @@ std::vector<std::uint8_t> AlsaRawMidiInput::read(int timeoutMilliseconds)
     }
     return bytes;
 }
-
-#endif
+} // namespace emulator
