@@ -269,7 +269,7 @@ class MeasuringApplication : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "QTR-4 updater benchmarks"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise(const juce::String&) override
