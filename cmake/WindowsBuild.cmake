@@ -1,5 +1,5 @@
 # What the Windows build adds: the image libraries that Debian's JUCE takes from the system
-# (cross-built by scripts/build-windows-libs.sh), Windows' own libraries, a static link so that
+# (cross-built by scripts/build-windows-libs.sh), a static link so that
 # the programs need no DLL beyond those that ship with Windows, and the updater's icon and
 # version information.
 
@@ -9,7 +9,7 @@ function(qtr_link_windows_libraries target)
   # MinGW's zlib comes as a DLL import library and as a static one: the static one, by its name.
   find_library(ZLIB_LIBRARY_RELEASE NAMES libz.a z)
   find_package(ZLIB REQUIRED)
-  target_link_libraries(${target} PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB bcrypt)
+  target_link_libraries(${target} PUBLIC PNG::PNG JPEG::JPEG ZLIB::ZLIB)
   # The C and C++ runtimes and winpthread are linked in, not loaded from DLLs of MinGW's.
   target_link_options(${target} INTERFACE -static -static-libgcc -static-libstdc++)
 endfunction()

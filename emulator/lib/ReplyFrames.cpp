@@ -35,7 +35,10 @@ SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data)
     SysExFrame frame{0xF0, manufacturerId, 0x00, deviceByte, 0x60, 0x04, 0x30, 0x00, 0x00};
     unsigned char lengthForm[2];
     ConvertLengthTo7(length, lengthForm);
-    frame.insert(frame.end(), std::begin(lengthForm), std::end(lengthForm));
+    // Byte by byte: GCC 12 wrongly warns (-Warray-bounds) on a range insert into the frame just
+    // built from its initialiser list.
+    for (const auto byte : lengthForm)
+        frame.push_back(byte);
 
     std::vector<unsigned char> packed(static_cast<std::size_t>(packedLength(length)));
     Convert87s(packed.data(), static_cast<int>(packed.size()), unpacked.data(), length);

@@ -1,0 +1,10 @@
+#include "platform/ProcessStart.h"
+
+// A system without code of its own needs nothing at start-up: JUCE turns its quit requests into
+// the application's ordinary quit.
+void ProcessStart::beforeThreads() {}
+
+std::unique_ptr<ProcessStart::WhileRunning> ProcessStart::whileRunning()
+{
+    return nullptr;
+}
