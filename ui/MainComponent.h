@@ -2,6 +2,7 @@
 
 #include "device/DeviceFirmData.h"
 #include "platform/Seams.h"
+#include "ui/ButtonLookAndFeel.h"
 #include "ui/ProgressBarLookAndFeel.h"
 #include "ui/QuietProgressBar.h"
 #include "update/CheckVersionThread.h"
@@ -75,6 +76,7 @@ public:
     juce::ProgressBar* getProgressBar() const { return progressBar; }
     juce::Label* getByteCountLabel() const { return byteCountLabel; }
     juce::Label* getStepLabel() const { return stepLabel; }
+    juce::Label* getNoDeviceHint() const { return noDeviceHint; }
     double getProgress() const { return progress; }
     bool isImageLoaded(int slot) const { return imageLoaded[static_cast<size_t>(slot)] != 0; }
     const juce::MemoryBlock& getImage(int slot) const { return images[static_cast<size_t>(slot)]; }
@@ -136,6 +138,9 @@ private:
     int32_t totalBytes = 0;
     int32_t doneBytes = 0;
     ProgressBarLookAndFeel progressLook;
+    ButtonLookAndFeel buttonLook;
+    // Says why "Execute" and "Version Check" are disabled while a device list is empty.
+    juce::Label* noDeviceHint = nullptr;
     // Written by the decoder on the MIDI thread and read by the workers: atomic, so that a late
     // reply can never tear it.
     std::atomic<int32_t> deviceId{0};
