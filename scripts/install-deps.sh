@@ -13,7 +13,7 @@ packages=(
   libssl-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-dejavu-core
-  python3
+  python3 patch git
 )
 
 "$root/scripts/install-packages.sh" "${packages[@]}"
