@@ -29,9 +29,35 @@ private:
 };
 } // namespace
 
+namespace
+{
+// False when the output stalled past the limit before it was empty.
+bool waitUntilEmpty(StallingOutput& output, const StallContext& context)
+{
+    StallClock clock(context);
+    size_t pending = output.bytesPending();
+    while (pending > 0)
+    {
+        if (clock.stalled())
+            return false;
+        output.waitForRoom(roomWait);
+        const size_t nowPending = output.bytesPending();
+        if (nowPending < pending)
+            clock.progressed();
+        pending = nowPending;
+    }
+    return true;
+}
+} // namespace
+
 bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t length,
                       const StallContext& context)
 {
+    // The kernel may pass on what it has been given while it is still copying the rest of a
+    // write, and then sends stale bytes from its ring in place of the message's own. A message
+    // written whole into an empty buffer is never read while it is being copied.
+    if (length <= output.capacity() && !waitUntilEmpty(output, context))
+        return false;
     StallClock clock(context);
     while (length > 0)
     {
