@@ -1,6 +1,7 @@
 #include "emulator/program/RawMidiDeviceLink.h"
 
 #include <cstdio>
+#include <iostream>
 
 namespace
 {
@@ -66,8 +67,11 @@ void RawMidiDeviceLink::keepBrokenFrame(const BrokenFrame& frame)
     const std::chrono::duration<double> since = std::chrono::steady_clock::now() - opened;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f s: ", since.count());
+    const auto line = seconds + describe(frame);
+    // Also at once, so that a run that never ends still shows what it saw.
+    std::cout << "qtr4-emulator: broken frame at " << line << std::endl;
     const std::lock_guard guard(brokenFramesLock);
-    broken.push_back(seconds + describe(frame));
+    broken.push_back(line);
 }
 
 void RawMidiDeviceLink::sendReply(const juce::MidiMessage& reply)
