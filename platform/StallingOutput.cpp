@@ -31,16 +31,18 @@ private:
 
 namespace
 {
-// False when the output stalled past the limit before it was empty.
-bool waitUntilEmpty(StallingOutput& output, const StallContext& context)
+// Waits until the output has passed on every byte it took; false when it took nothing for the
+// limit that applies while running, or after a stop when `stopping`.
+bool waitUntilEmpty(StallingOutput& output, const StallContext& context, bool stopping)
 {
     StallClock clock(context);
     size_t pending = output.bytesPending();
     while (pending > 0)
     {
-        if (clock.stalled())
+        if (clock.stalled(stopping || context.stopRaised()))
             return false;
-        output.waitForRoom(roomWait);
+        // Room appears long before the buffer is empty, so this cannot wait for room.
+        context.sleep(drainWait);
         const size_t nowPending = output.bytesPending();
         if (nowPending < pending)
             clock.progressed();
@@ -56,7 +58,7 @@ bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t
     // The kernel may pass on what it has been given while it is still copying the rest of a
     // write, and then sends stale bytes from its ring in place of the message's own. A message
     // written whole into an empty buffer is never read while it is being copied.
-    if (length <= output.capacity() && !waitUntilEmpty(output, context))
+    if (length <= output.capacity() && !waitUntilEmpty(output, context, false))
         return false;
     StallClock clock(context);
     while (length > 0)
@@ -80,18 +82,5 @@ bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t
 
 bool drainOrGiveUp(StallingOutput& output, const StallContext& context)
 {
-    StallClock clock(context);
-    size_t pending = output.bytesPending();
-    while (pending > 0)
-    {
-        if (clock.stalled(true))
-            return false;
-        // Room appears long before the buffer is empty, so this cannot wait for room.
-        context.sleep(drainWait);
-        const size_t nowPending = output.bytesPending();
-        if (nowPending < pending)
-            clock.progressed();
-        pending = nowPending;
-    }
-    return true;
+    return waitUntilEmpty(output, context, true);
 }
