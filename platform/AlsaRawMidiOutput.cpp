@@ -12,19 +12,13 @@
 
 namespace
 {
-// Asks for a buffer of `bytes`, and for poll to report room only once the buffer is empty, which
-// is when the next message goes in. The kernel's defaults stay when it refuses.
+// Asks for a buffer of `bytes`; the kernel's default stays when it refuses.
 void resizeKernelBuffer(snd_rawmidi_t* output, size_t bytes)
 {
     snd_rawmidi_params_t* params = nullptr;
     snd_rawmidi_params_alloca(&params);
-    if (snd_rawmidi_params_current(output, params) < 0 ||
-        snd_rawmidi_params_set_buffer_size(output, params, bytes) < 0 ||
-        snd_rawmidi_params(output, params) < 0)
-        return;
     if (snd_rawmidi_params_current(output, params) == 0 &&
-        snd_rawmidi_params_set_avail_min(output, params,
-                                         snd_rawmidi_params_get_buffer_size(params)) == 0)
+        snd_rawmidi_params_set_buffer_size(output, params, bytes) == 0)
         snd_rawmidi_params(output, params);
 }
 
