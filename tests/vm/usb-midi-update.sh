@@ -53,7 +53,7 @@ echo "no broken frame: $whole_packets code packets whole in $updates whole updat
 update_ms=$(sed -n 's/^update_ms=//p' "$results/update-time" | awk '{ sum += $1 } END { print sum }')
 wire_bytes=$(sed -n 's/.*requests (\([0-9]*\) bytes) in.*/\1/p' "$results/emulator.log")
 if [ -n "$update_ms" ] && [ -n "$wire_bytes" ] && [ "$update_ms" -gt 0 ]; then
-  echo "whole update: $update_ms ms, $wire_bytes bytes to the device over USB-MIDI," \
+  echo "$updates whole update(s): $update_ms ms, $wire_bytes bytes to the device over USB-MIDI," \
     "$((wire_bytes * 1000 / update_ms)) bytes/s"
 fi
 
