@@ -55,9 +55,10 @@ bool waitUntilEmpty(StallingOutput& output, const StallContext& context, bool st
 bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t length,
                       const StallContext& context)
 {
-    // The kernel may pass on what it has been given while it is still copying the rest of a
-    // write, and then sends stale bytes from its ring in place of the message's own. A message
-    // written whole into an empty buffer is never read while it is being copied.
+    // Code packets handed to a USB-MIDI device's kernel buffer in pieces, the next piece while
+    // the kernel was still sending the first, reached the device broken on a loaded machine,
+    // with old bytes of the buffer in place of the packet's own. A message that goes in whole,
+    // into an empty buffer, is never written while the kernel is sending from that buffer.
     if (length <= output.capacity() && !waitUntilEmpty(output, context, false))
         return false;
     StallClock clock(context);
