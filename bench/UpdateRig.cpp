@@ -2,7 +2,7 @@
 
 #include "app/HelloWorldWindow.h"
 #include "bench/ProcessMeters.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 #include "ui/MainComponent.h"
 
 namespace
@@ -20,7 +20,7 @@ UpdateRig::UpdateRig(const std::optional<TimingModel>& timing)
     : device(olderFirmwareEverywhere()),
       resources(juce::File(QTR_SOURCE_DIR).getChildFile("resources"))
 {
-    connectToVirtualPorts(device, ports);
+    emulator::connectToVirtualPorts(device, ports);
     if (timing)
     {
         device.setTiming(*timing);

@@ -2,7 +2,7 @@
 // Input layout: byte 0 the device byte, bytes 1-2 the write position in fs_data (little endian,
 // taken modulo 8193), the rest the message as it arrives from MIDI.
 #include "device/LinkBuffers.h"
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "support/CountingSleeper.h"
 #include "support/MainComponentProbe.h"
 #include "support/RecordingMessageBoxes.h"
@@ -26,7 +26,7 @@ struct Harness
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     RecordingMessageBoxes boxes;
     CountingSleeper sleeper;
     TempResourceDirectory resources;

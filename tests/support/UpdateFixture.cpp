@@ -50,7 +50,7 @@ void UpdateFixture::installImages(std::initializer_list<int> missingSlots)
 EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
 {
     device.emplace(settings);
-    devicePorts.input = ports.addInput(emulatedPortName);
+    devicePorts.input = ports.addInput(emulator::emulatedPortName);
     device->setReplySink(
         [this, input = devicePorts.input](const juce::MidiMessage& reply)
         {
@@ -62,7 +62,7 @@ EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
             for (const auto& message : replyFilter(reply))
                 ports.deliver(input, message);
         });
-    devicePorts.output = ports.addOutput(emulatedPortName,
+    devicePorts.output = ports.addOutput(emulator::emulatedPortName,
                                          [this](const juce::MidiMessage& sent)
                                          {
                                              if (beforeDeviceReceives)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/lib/EmulatedDevice.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 #include "support/ControlStates.h"
 #include "support/PanelFixture.h"
 
@@ -45,5 +45,5 @@ protected:
     // Replaces each reply of the device by what reaches the updater's input instead.
     std::function<std::vector<juce::MidiMessage>(const juce::MidiMessage&)> replyFilter;
     std::optional<EmulatedDevice> device;
-    VirtualDevicePorts devicePorts;
+    emulator::VirtualDevicePorts devicePorts;
 };

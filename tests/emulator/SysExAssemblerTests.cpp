@@ -1,4 +1,4 @@
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,12 @@
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
+using emulator::BrokenFrame;
 
 std::vector<Bytes> assemble(const Bytes& stream, std::size_t pieceSize)
 {
     std::vector<Bytes> messages;
-    SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); });
+    emulator::SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); });
     for (std::size_t at = 0; at < stream.size(); at += pieceSize)
         assembler.feed(stream.data() + at, std::min(pieceSize, stream.size() - at));
     return messages;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "emulator/lib/EmulatedDevice.h"
-#include "platform/AlsaRawMidiInput.h"
-#include "platform/AlsaRawMidiOutput.h"
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
+#include "emulator/transport/linux/AlsaRawMidiInput.h"
+#include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace emulator
+{
 // The emulated device on a raw MIDI device, such as the gadget side of a USB-MIDI gadget
 // ("hw:fmidi,0"): whole SysEx messages read from it go to the device, and replies to requests
 // that came this way are written back to it. Whatever it reads that is not a whole SysEx message
@@ -65,3 +67,4 @@ private:
     std::vector<std::string> broken;
     std::thread reader;
 };
+} // namespace emulator

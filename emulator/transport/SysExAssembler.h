@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace emulator
+{
 // A stretch of a raw MIDI byte stream that was not a whole System Exclusive message.
 struct BrokenFrame
 {
@@ -56,3 +58,4 @@ private:
     std::uint64_t outsideOffset = 0;
     std::uint64_t position = 0;
 };
+} // namespace emulator

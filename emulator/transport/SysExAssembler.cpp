@@ -1,8 +1,10 @@
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
 
 #include <cstdio>
 #include <utility>
 
+namespace emulator
+{
 namespace
 {
 constexpr std::uint8_t sysExStart = 0xF0;
@@ -135,3 +137,4 @@ void SysExAssembler::reportBroken(BrokenFrame::Kind kind, std::vector<std::uint8
     brokenFrameHandler(BrokenFrame{kind, offset, std::move(bytes)});
     bytes.clear();
 }
+} // namespace emulator

@@ -1,4 +1,4 @@
-#include "emulator/program/RawMidiDeviceLink.h"
+#include "emulator/transport/linux/RawMidiDeviceLink.h"
 
 #include <cstdio>
 #include <iostream>
@@ -12,6 +12,9 @@ bool isCodePacket(const std::vector<std::uint8_t>& message)
     return message.size() > commandAt && message[commandAt] == codePacketCommand;
 }
 } // namespace
+
+namespace emulator
+{
 
 std::unique_ptr<RawMidiDeviceLink> RawMidiDeviceLink::open(const std::string& deviceName,
                                                            EmulatedDevice& device)
@@ -89,3 +92,4 @@ void RawMidiDeviceLink::readUntilStopped()
         assembler.feed(bytes.data(), bytes.size());
     }
 }
+} // namespace emulator
