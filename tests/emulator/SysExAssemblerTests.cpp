@@ -101,7 +101,7 @@ std::vector<Reported> reportBroken(const Bytes& stream, std::size_t pieceSize,
                                    std::vector<Bytes>* messages = nullptr)
 {
     std::vector<Reported> reported;
-    SysExAssembler assembler(
+    emulator::SysExAssembler assembler(
         [&](const Bytes& message)
         {
             if (messages != nullptr)
