@@ -1,5 +1,7 @@
 #include "emulator/lib/CombinedMidiPorts.h"
 
+namespace emulator
+{
 namespace
 {
 juce::StringArray joined(juce::StringArray names, const juce::StringArray& more)
@@ -35,3 +37,4 @@ std::unique_ptr<MidiOutputPort> CombinedMidiPorts::openOutput(int index)
         return first.openOutput(index);
     return second.openOutput(index - firstCount);
 }
+} // namespace emulator

@@ -2,6 +2,8 @@
 
 #include "platform/MidiPorts.h"
 
+namespace emulator
+{
 // Two port systems shown as one: the first one's ports, then the second one's, in each list.
 // An index is mapped on the counts of the moment, as the lists are read again on each rescan.
 class CombinedMidiPorts : public MidiPortSystem
@@ -21,3 +23,4 @@ private:
     MidiPortSystem& first;
     MidiPortSystem& second;
 };
+} // namespace emulator

@@ -1,5 +1,7 @@
 #include "emulator/lib/VirtualDeviceLink.h"
 
+namespace emulator
+{
 VirtualDevicePorts connectToVirtualPorts(EmulatedDevice& device, VirtualMidiPorts& ports,
                                          const juce::String& name)
 {
@@ -11,3 +13,4 @@ VirtualDevicePorts connectToVirtualPorts(EmulatedDevice& device, VirtualMidiPort
         ports.addOutput(name, [&device](const juce::MidiMessage& sent) { device.receive(sent); });
     return placed;
 }
+} // namespace emulator

@@ -3,6 +3,8 @@
 #include "emulator/lib/EmulatedDevice.h"
 #include "platform/VirtualMidiPorts.h"
 
+namespace emulator
+{
 inline const juce::String emulatedPortName{"QTR-4 (emulated)"};
 
 // Where the device sits among the virtual ports.
@@ -18,3 +20,4 @@ struct VirtualDevicePorts
 // unless the device holds it back. The device must outlive every send through the ports.
 VirtualDevicePorts connectToVirtualPorts(EmulatedDevice& device, VirtualMidiPorts& ports,
                                          const juce::String& name = emulatedPortName);
+} // namespace emulator

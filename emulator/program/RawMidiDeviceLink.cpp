@@ -1,5 +1,7 @@
 #include "emulator/program/RawMidiDeviceLink.h"
 
+namespace emulator
+{
 std::unique_ptr<RawMidiDeviceLink> RawMidiDeviceLink::open(const std::string& deviceName,
                                                            EmulatedDevice& device)
 {
@@ -47,3 +49,4 @@ void RawMidiDeviceLink::readUntilStopped()
         assembler.feed(bytes.data(), bytes.size());
     }
 }
+} // namespace emulator

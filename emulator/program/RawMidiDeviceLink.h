@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+namespace emulator
+{
 // The emulated device on a raw MIDI device, such as the gadget side of a USB-MIDI gadget
 // ("hw:fmidi,0"): whole SysEx messages read from it go to the device, and replies to requests
 // that came this way are written back to it. Linux only.
@@ -49,3 +51,4 @@ private:
     std::atomic<long long> sent{0};
     std::thread reader;
 };
+} // namespace emulator

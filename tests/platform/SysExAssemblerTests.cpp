@@ -1,13 +1,14 @@
 #include "platform/SysExAssembler.h"
+#include "support/ByteHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+using testSupport::Bytes;
+
 namespace
 {
-using Bytes = std::vector<std::uint8_t>;
-
 std::vector<Bytes> assemble(const Bytes& stream, std::size_t pieceSize)
 {
     std::vector<Bytes> messages;

@@ -1,12 +1,15 @@
 #include "device/SysExCodecs.h"
+#include "support/ByteHelpers.h"
 #include "support/UpdateFixture.h"
+
+using namespace emulator;
+using namespace testSupport;
 
 // Broken or hostile devices: each run ends with one clear message (or succeeds), and nothing is
 // ever written outside the regions the plan erased.
 namespace
 {
 using Box = RecordingMessageBoxes::Box;
-using Bytes = std::vector<uint8_t>;
 
 bool isDirectReadReply(const juce::MidiMessage& m)
 {
