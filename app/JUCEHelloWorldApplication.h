@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/HelloWorldWindow.h"
-#include "app/QuitOnSignals.h"
+#include "platform/QuitOnSignals.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,8 +15,9 @@ public:
     explicit JUCEHelloWorldApplication(const Seams& seamsToUse) : seams(seamsToUse) {}
     ~JUCEHelloWorldApplication() override = default;
 
-    const juce::String getApplicationName() override { return "TESKA Firmware Updater"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    // Both are set in the build.
+    const juce::String getApplicationName() override { return JUCE_APPLICATION_NAME_STRING; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;

@@ -8,11 +8,11 @@
 #include "bench/QuietMessageBoxes.h"
 #include "bench/UpdateRig.h"
 #include "bench/WhenReady.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/MyMacUtility.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/ThreadSleeper.h"
-#include "platform/VirtualMidiPorts.h"
 #include "ui/MainComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,7 +93,7 @@ int startUp()
         return 1;
     }
 
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     QuietMessageBoxes boxes;
     ThreadSleeper sleeper;
     const auto windowStart = SteadyClock::now();
@@ -226,7 +226,7 @@ public:
     }
 
 private:
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     QuietMessageBoxes boxes;
     ThreadSleeper sleeper;
     ResourceDirectory resources;
@@ -269,7 +269,7 @@ class MeasuringApplication : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "QTR-4 updater benchmarks"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    const juce::String getApplicationVersion() override { return JUCE_APPLICATION_VERSION_STRING; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise(const juce::String&) override

@@ -2,7 +2,7 @@
 
 #include "app/HelloWorldWindow.h"
 #include "bench/ProcessMeters.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 #include "ui/MainComponent.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include "bench/TimedPollSleeper.h"
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/RealTimeClock.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "platform/ResourceDirectory.h"
-#include "platform/VirtualMidiPorts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -45,7 +45,7 @@ private:
     static emulator::DeviceSettings olderFirmwareEverywhere();
     int exchangesSeen() const;
 
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     emulator::EmulatedDevice device;
     QuietMessageBoxes boxes;
     TimedPollSleeper sleeper;

@@ -1,11 +1,8 @@
 #include "platform/JuceMidiPorts.h"
 
-#include <juce_audio_devices/juce_audio_devices.h>
+#include "platform/DirectMidiOutput.h"
 
-#if JUCE_LINUX
-#include "platform/AlsaRawMidiOutput.h"
-#include "platform/AlsaRawMidiRoute.h"
-#endif
+#include <juce_audio_devices/juce_audio_devices.h>
 
 namespace
 {
@@ -84,12 +81,8 @@ std::unique_ptr<MidiOutputPort> JuceMidiPorts::openOutput(int index)
     if (!juce::isPositiveAndBelow(index, devices.size()))
         return nullptr;
     const auto identifier = devices.getReference(index).identifier;
-#if JUCE_LINUX
-    // The kernel's sequencer bridge drops whatever part of a SysEx does not fit its 4096-byte
-    // buffer, so hardware ports are written directly, where a write waits for the device instead.
-    if (const auto subdevice = findRawMidiOutput(identifier.toStdString()))
-        return AlsaRawMidiOutput::open(rawMidiDeviceName(*subdevice));
-#endif
+    if (auto direct = openDirectMidiOutput(identifier.toStdString()))
+        return std::move(*direct);
     auto output = juce::MidiOutput::openDevice(identifier);
     if (output == nullptr)
         return nullptr;

@@ -19,11 +19,20 @@ for target in reply_decoder codec; do
   corpus="$build/corpus/$target"
   seeds="$root/tests/fuzz/corpus/${target/codec/codecs}"
   mkdir -p "$corpus"
+  log="$build/$target.log"
   echo "== $target: ${seconds}s"
+  status=0
   "$binary" -max_total_time="$seconds" -print_final_stats=1 -max_len=20000 \
-    "$corpus" "$seeds" 2>&1 | tee "$build/$target.log" | grep -E "^(stat::|#[0-9]+ *DONE|INFO: Seed|==[0-9]+==ERROR)" || true
-  if grep -qE "ERROR: (AddressSanitizer|libFuzzer|UndefinedBehaviorSanitizer)|runtime error|deadly signal" "$build/$target.log"; then
-    echo "FAIL: $target found a fault; see $build/$target.log"
+    "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+  grep -E "^(stat::|#[0-9]+ *DONE|INFO: Seed|==[0-9]+==ERROR)" "$log" || true
+  # libFuzzer ends with status 0 and "Done N runs" only when it ran out its time without a finding.
+  if [ "$status" -ne 0 ] ||
+    grep -qE "ERROR: (AddressSanitizer|libFuzzer|UndefinedBehaviorSanitizer)|runtime error|deadly signal" "$log"; then
+    echo "FAIL: $target ended with status $status or a finding; see $log"
+    exit 1
+  fi
+  if ! grep -qE "^Done [0-9]+ runs in" "$log"; then
+    echo "FAIL: $target did not run for its time; see $log"
     exit 1
   fi
 done

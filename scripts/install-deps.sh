@@ -11,7 +11,7 @@ packages=(
   libssl-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils imagemagick fonts-dejavu-core
-  python3
+  python3 patch git
 )
 
 missing=()

@@ -21,14 +21,28 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # The flavour that linux-image-amd64 points at; the cloud flavour has no sound drivers.
-kernel_package=$(apt-cache depends linux-image-amd64 | sed -n 's/^ *Depends: \(linux-image-[0-9].*-amd64\)$/\1/p' | head -n 1)
-if [ -z "$kernel_package" ]; then
-  echo "cannot tell which kernel linux-image-amd64 depends on (run apt-get update?)" >&2
-  exit 1
-fi
-version=${kernel_package#linux-image-}
+resolve_kernel() {
+  kernel_package=$(apt-cache depends linux-image-amd64 |
+    sed -n 's/^ *Depends: \(linux-image-[0-9].*-amd64\)$/\1/p' | head -n 1)
+  version=${kernel_package#linux-image-}
+}
+kernel_unpacked() {
+  [ -n "$kernel_package" ] && [ -f "$kernel_dir/boot/vmlinuz-$version" ] &&
+    [ -f "$kernel_dir/lib/modules/$version/modules.dep" ]
+}
 
-if [ ! -f "$kernel_dir/boot/vmlinuz-$version" ] || [ ! -f "$kernel_dir/lib/modules/$version/modules.dep" ]; then
+resolve_kernel
+if ! kernel_unpacked; then
+  # Stale package lists name a kernel the archive may no longer have: refresh them first.
+  $sudo_cmd apt-get update -qq
+  resolve_kernel
+  if [ -z "$kernel_package" ]; then
+    echo "cannot tell which kernel linux-image-amd64 depends on" >&2
+    exit 1
+  fi
+fi
+
+if ! kernel_unpacked; then
   download=$(mktemp -d)
   trap 'rm -rf "$download"' EXIT
   # apt's download sandbox user must be able to write there.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. Extra arguments go to cmake's
+# configure step (CI: warnings as errors, and a JUCE patch that must apply).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 # The VM tests boot Debian's kernel with a USB-MIDI device: their packages and kernel come first.
 "$root/scripts/install-vm-deps.sh" "${BUILD_DIR:-$root/build}/vm-kernel" >/dev/null
-"$root/scripts/build.sh" -DQTR_BUILD_TESTS=ON
+"$root/scripts/build.sh" -DQTR_BUILD_TESTS=ON "$@"
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"

@@ -1,8 +1,8 @@
 #include "emulator/demo/DemoSeams.h"
 
-#include "emulator/lib/CombinedMidiPorts.h"
 #include "emulator/lib/RealTimeClock.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/CombinedMidiPorts.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 #include "platform/JuceMessageBoxes.h"
 #include "platform/JuceMidiPorts.h"
 #include "platform/ResourceDirectory.h"
@@ -15,11 +15,11 @@ namespace
 // Declared in the order they must be built; destroyed in reverse, the clock first.
 struct EmulatedRig
 {
-    VirtualMidiPorts virtualPorts;
+    emulator::VirtualMidiPorts virtualPorts;
     EmulatedDevice device;
     RealTimeClock clock{device};
     JuceMidiPorts systemPorts;
-    CombinedMidiPorts ports{virtualPorts, systemPorts};
+    emulator::CombinedMidiPorts ports{virtualPorts, systemPorts};
 
     explicit EmulatedRig(const EmulatorOptions& options) : device(options.settings)
     {
@@ -27,7 +27,7 @@ struct EmulatedRig
             device.setFaults(kind, options.faults[indexOf(kind)]);
         if (options.pullCableAfterPackets)
             device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
-        connectToVirtualPorts(device, virtualPorts, options.portName);
+        emulator::connectToVirtualPorts(device, virtualPorts, options.portName);
     }
 };
 

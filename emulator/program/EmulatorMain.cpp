@@ -4,7 +4,7 @@
 #include "emulator/program/StopRequest.h"
 
 #if JUCE_LINUX
-#include "emulator/program/RawMidiDeviceLink.h"
+#include "emulator/transport/linux/RawMidiDeviceLink.h"
 #endif
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -94,10 +94,10 @@ int main(int argc, char* argv[])
     }
 
 #if JUCE_LINUX
-    std::unique_ptr<RawMidiDeviceLink> rawLink;
+    std::unique_ptr<emulator::RawMidiDeviceLink> rawLink;
     if (options.rawMidiDevice.isNotEmpty())
     {
-        rawLink = RawMidiDeviceLink::open(options.rawMidiDevice.toStdString(), device);
+        rawLink = emulator::RawMidiDeviceLink::open(options.rawMidiDevice.toStdString(), device);
         if (rawLink == nullptr)
         {
             std::cerr << "qtr4-emulator: cannot open the raw MIDI device " << options.rawMidiDevice

@@ -1,7 +1,7 @@
 #include "HandMadeRequests.h"
 
-#include "emulator/lib/CombinedMidiPorts.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/CombinedMidiPorts.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class VirtualDeviceLinkTest : public testing::Test
 protected:
     void SetUp() override
     {
-        placed = connectToVirtualPorts(device, ports);
+        placed = emulator::connectToVirtualPorts(device, ports);
         input = ports.openInput(placed.input, recorder);
         ASSERT_NE(input, nullptr);
         input->start();
@@ -52,9 +52,9 @@ protected:
         ASSERT_NE(output, nullptr);
     }
 
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     EmulatedDevice device;
-    VirtualDevicePorts placed;
+    emulator::VirtualDevicePorts placed;
     RecordingInput recorder;
     std::unique_ptr<MidiInputPort> input;
     std::unique_ptr<MidiOutputPort> output;
@@ -104,14 +104,14 @@ TEST_F(VirtualDeviceLinkTest, DelayedReplyArrivesWhenTheTestAdvancesTheClock)
 
 TEST(CombinedMidiPortsTest, ListsTheFirstPortsThenTheSecondAndOpensByThatOrder)
 {
-    VirtualMidiPorts emulated;
-    VirtualMidiPorts system;
+    emulator::VirtualMidiPorts emulated;
+    emulator::VirtualMidiPorts system;
     emulated.addInput("QTR-4 (emulated)");
     emulated.addOutput("QTR-4 (emulated)", {});
     system.addInput("Keyboard");
     system.addInput("Interface");
     system.addOutput("Synth", {});
-    CombinedMidiPorts combined(emulated, system);
+    emulator::CombinedMidiPorts combined(emulated, system);
 
     EXPECT_EQ(combined.getInputNames(),
               juce::StringArray({"QTR-4 (emulated)", "Keyboard", "Interface"}));

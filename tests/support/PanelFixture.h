@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 #include "support/CountingSleeper.h"
 #include "support/MainComponentProbe.h"
 #include "support/MessagePump.h"
@@ -36,7 +36,7 @@ protected:
 
     void TearDown() override { ownedPanel.reset(); }
 
-    VirtualMidiPorts ports;
+    emulator::VirtualMidiPorts ports;
     RecordingMessageBoxes boxes;
     CountingSleeper sleeper;
     TempResourceDirectory resourceDirectory;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/lib/EmulatedDevice.h"
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 #include "support/ControlStates.h"
 #include "support/PanelFixture.h"
 

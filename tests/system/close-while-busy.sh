@@ -47,8 +47,10 @@ start=$(date +%s%N)
 if [ "$moment" = error-box ]; then
   kill -TERM "$pid"
 else
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  xdotool mousemove --sync $((X + WIDTH - 17)) $((Y + 13)) click 1 # the title bar's close button
+  window_geometry "$window" || { window=$(window_titled "$main_title") && window_geometry "$window"; } ||
+    fail "the main window does not answer"
+  # the title bar's close button
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH - 17)) $((WIN_Y + 13)) click 1
 fi
 wait_for_exit "$pid" 5
 status=$?

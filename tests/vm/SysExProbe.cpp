@@ -5,9 +5,9 @@
 //                                           list's length: "POSITION LENGTH"
 //   sysex-probe send NAME LENGTH juce|updater
 //   sysex-probe receive DEVICE SECONDS COUNT   prints "received N bytes whole|cut" per message
-#include "platform/AlsaRawMidiInput.h"
-#include "platform/AlsaRawMidiRoute.h"
+#include "emulator/transport/linux/AlsaRawMidiInput.h"
 #include "platform/JuceMidiPorts.h"
+#include "platform/linux/AlsaRawMidiRoute.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -120,7 +120,7 @@ int send(const juce::String& name, std::size_t length, const juce::String& path)
 
 int receive(const std::string& device, int seconds, int count)
 {
-    auto input = AlsaRawMidiInput::open(device);
+    auto input = emulator::AlsaRawMidiInput::open(device);
     if (input == nullptr)
     {
         std::fprintf(stderr, "cannot open %s\n", device.c_str());

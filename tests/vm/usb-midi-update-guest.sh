@@ -36,8 +36,9 @@ dismiss_box() {
 wait_for_new_window() {
   local deadline=$((SECONDS + $1)) id
   while [ "$SECONDS" -lt "$deadline" ]; do
-    id=$(comm -13 <(echo "$known_windows") <(visible_windows) | head -n 1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
+    for id in $(comm -13 <(echo "$known_windows") <(visible_windows)); do
+      is_main_window "$id" || { echo "$id"; return 0; }
+    done
     sleep 0.2
   done
   return 1
@@ -77,8 +78,9 @@ choose_port() {
   click_panel "$window" 298 "$(($1 + 12))"
   popup=$(wait_for_new_window 20) || fail "the $2 list did not open"
   sleep 0.5
-  eval "$(xdotool getwindowgeometry --shell "$popup")"
-  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT * (2 * position + 1) / (2 * count)))
+  window_geometry "$popup" || fail "the $2 list's window does not answer"
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) \
+    $((WIN_Y + WIN_HEIGHT * (2 * position + 1) / (2 * count)))
   sleep 0.3
   for _ in 1 2 3; do
     xdotool mousedown 1

@@ -1,7 +1,9 @@
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
 
 #include <utility>
 
+namespace emulator
+{
 namespace
 {
 constexpr std::uint8_t sysExStart = 0xF0;
@@ -45,3 +47,4 @@ void SysExAssembler::feedByte(std::uint8_t byte)
     pending.push_back(byte);
     handler(pending);
 }
+} // namespace emulator

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "emulator/lib/EmulatedDevice.h"
-#include "platform/AlsaRawMidiInput.h"
-#include "platform/AlsaRawMidiOutput.h"
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
+#include "emulator/transport/linux/AlsaRawMidiInput.h"
+#include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <atomic>
 #include <memory>

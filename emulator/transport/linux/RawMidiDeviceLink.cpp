@@ -1,4 +1,4 @@
-#include "emulator/program/RawMidiDeviceLink.h"
+#include "emulator/transport/linux/RawMidiDeviceLink.h"
 
 namespace emulator
 {

@@ -1,14 +1,12 @@
-#include <juce_core/juce_core.h>
-
-#if JUCE_LINUX
-
-#include "platform/AlsaRawMidiInput.h"
+#include "emulator/transport/linux/AlsaRawMidiInput.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
 
 #include <cerrno>
 
+namespace emulator
+{
 namespace
 {
 bool setBufferSize(snd_rawmidi_t* input, std::size_t bytes)
@@ -69,5 +67,4 @@ std::vector<std::uint8_t> AlsaRawMidiInput::read(int timeoutMilliseconds)
     }
     return bytes;
 }
-
-#endif
+} // namespace emulator

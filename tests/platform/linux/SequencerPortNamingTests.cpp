@@ -1,4 +1,4 @@
-#include "platform/SequencerPortNaming.h"
+#include "platform/linux/SequencerPortNaming.h"
 
 #include <gtest/gtest.h>
 

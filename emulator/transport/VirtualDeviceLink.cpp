@@ -1,4 +1,4 @@
-#include "emulator/lib/VirtualDeviceLink.h"
+#include "emulator/transport/VirtualDeviceLink.h"
 
 namespace emulator
 {

@@ -1,8 +1,4 @@
-#include <juce_core/juce_core.h>
-
-#if JUCE_LINUX
-
-#include "platform/AlsaRawMidiOutput.h"
+#include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -98,5 +94,3 @@ void AlsaRawMidiOutput::waitForRoom(std::chrono::milliseconds longest)
     }
     ::poll(descriptors.data(), static_cast<nfds_t>(count), static_cast<int>(longest.count()));
 }
-
-#endif

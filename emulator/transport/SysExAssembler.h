@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+namespace emulator
+{
 // Collects whole System Exclusive messages (0xF0 ... 0xF7) from a raw MIDI byte stream that
 // arrives in pieces of any size. Real-time bytes inside a message are skipped; any other status
 // byte ends an unfinished message, which is then dropped, as MIDI defines.
@@ -22,3 +24,4 @@ private:
     std::vector<std::uint8_t> pending;
     bool inMessage = false;
 };
+} // namespace emulator

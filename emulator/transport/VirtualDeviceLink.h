@@ -1,7 +1,7 @@
 #pragma once
 
 #include "emulator/lib/EmulatedDevice.h"
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 
 namespace emulator
 {

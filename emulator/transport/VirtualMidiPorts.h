@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace emulator
+{
 // MIDI ports inside the process. What the updater sends to an output goes to that output's
 // handler on the sending thread; what a device sends back with deliver() reaches the open input
 // on a delivery thread of its own, as real MIDI input does.
@@ -79,3 +81,4 @@ private:
     bool quitting = false;
     std::thread deliveryThread;
 };
+} // namespace emulator

@@ -1,8 +1,4 @@
-#include <juce_core/juce_core.h>
-
-#if JUCE_LINUX
-
-#include "platform/AlsaRawMidiRoute.h"
+#include "platform/linux/AlsaRawMidiRoute.h"
 
 #include <alsa/asoundlib.h>
 
@@ -118,5 +114,3 @@ std::optional<RawMidiSubdevice> findRawMidiOutput(std::string_view identifier)
         return std::nullopt;
     return subdevice;
 }
-
-#endif

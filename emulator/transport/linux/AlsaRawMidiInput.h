@@ -7,6 +7,8 @@
 
 struct _snd_rawmidi;
 
+namespace emulator
+{
 // Reads a raw MIDI device's input with a buffer large enough for the longest message, so that
 // nothing is lost while the reader is busy. Linux only.
 class AlsaRawMidiInput
@@ -31,3 +33,4 @@ private:
     _snd_rawmidi* input;
     bool failed = false;
 };
+} // namespace emulator

@@ -1,4 +1,4 @@
-#include "emulator/lib/CombinedMidiPorts.h"
+#include "emulator/transport/CombinedMidiPorts.h"
 
 namespace emulator
 {

@@ -1,5 +1,7 @@
-#include "platform/VirtualMidiPorts.h"
+#include "emulator/transport/VirtualMidiPorts.h"
 
+namespace emulator
+{
 class VirtualMidiPorts::InputPort : public MidiInputPort
 {
 public:
@@ -223,3 +225,4 @@ void VirtualMidiPorts::deliveryLoop()
         changed.notify_all();
     }
 }
+} // namespace emulator

@@ -1,4 +1,4 @@
-#include "platform/SysExAssembler.h"
+#include "emulator/transport/SysExAssembler.h"
 #include "support/ByteHelpers.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ namespace
 std::vector<Bytes> assemble(const Bytes& stream, std::size_t pieceSize)
 {
     std::vector<Bytes> messages;
-    SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); });
+    emulator::SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); });
     for (std::size_t at = 0; at < stream.size(); at += pieceSize)
         assembler.feed(stream.data() + at, std::min(pieceSize, stream.size() - at));
     return messages;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SequencerPortNaming.h"
+#include "platform/linux/SequencerPortNaming.h"
 
 #include <optional>
 #include <string_view>
