@@ -13,8 +13,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+
+namespace testSupport
+{
+class MainComponentProbe;
+}
 
 // The updater's panel and the one owner of its state: controls, MIDI ports, link state, send
 // buffer, images, update plan and both workers. Its own thread is the update worker.
@@ -86,7 +92,7 @@ public:
 
 private:
     friend class CheckVersionThread;
-    friend class MainComponentProbe; // tests reach the link state through it
+    friend class testSupport::MainComponentProbe; // tests reach the link state through it
 
     void buildDeviceList(juce::ComboBox*& box, const juce::String& boxName,
                          const juce::String& caption, const juce::StringArray& names);
@@ -102,16 +108,21 @@ private:
     // Sets a label from a worker under the message-thread lock; gives up once the stop is raised.
     void setLabelText(juce::Label& label, const juce::String& text);
 
-    enum class ChunkOutcome
+    enum class ExchangeOutcome
     {
         accepted,
         stopped,
-        failed
+        failed // after its error box
     };
-    void updateDevice();
+    // One request sent up to the device's number of attempts: `writeBody` fills the send buffer
+    // before each attempt and returns the body's length (negative when it cannot be built).
+    ExchangeOutcome sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
+                                     const juce::String& timeOutText);
     void writeUpdateCommand(unsigned char command);
+
+    void updateDevice();
     int erasePass(unsigned int address, unsigned int size);
-    ChunkOutcome writeChunk(unsigned int address, unsigned char* data);
+    ExchangeOutcome writeChunk(unsigned int address, unsigned char* data);
     void showWriteProgress();
 
     Seams seams;

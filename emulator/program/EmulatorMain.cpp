@@ -12,6 +12,8 @@
 #include <functional>
 #include <iostream>
 
+using namespace emulator;
+
 namespace
 {
 constexpr int usageError = 2;

@@ -1,12 +1,14 @@
 #include "emulator/transport/SysExAssembler.h"
+#include "support/ByteHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+using testSupport::Bytes;
+
 namespace
 {
-using Bytes = std::vector<std::uint8_t>;
 using emulator::BrokenFrame;
 
 std::vector<Bytes> assemble(const Bytes& stream, std::size_t pieceSize)
