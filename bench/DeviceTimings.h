@@ -22,7 +22,7 @@ constexpr auto eraseTimePer4KiB = std::chrono::microseconds(150'000 / 16);
 constexpr auto programTimePerPacket = std::chrono::microseconds(16 * 700);
 
 // The device services its bulk endpoint once per USB frame: what a small controller does.
-inline TimingModel realistic()
+inline emulator::TimingModel realistic()
 {
     return {sysExBytesPerBulkPacket * bulkPacketsPerSecondOnePerFrame, eraseTimePer4KiB,
             programTimePerPacket};
@@ -30,7 +30,7 @@ inline TimingModel realistic()
 
 // The same flash behind a link that runs at the full-speed bus's bulk ceiling: the hardest case
 // for the host, whose share of each exchange is then largest.
-inline TimingModel busCeiling()
+inline emulator::TimingModel busCeiling()
 {
     return {sysExBytesPerBulkPacket * bulkPacketsPerSecondBusCeiling, eraseTimePer4KiB,
             programTimePerPacket};

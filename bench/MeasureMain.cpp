@@ -163,7 +163,7 @@ class UpdateMeasurement : public Measurement
 public:
     using Printer = std::function<void(const UpdateRig::Outcome&)>;
 
-    UpdateMeasurement(std::optional<TimingModel> timing, Printer printOutcome,
+    UpdateMeasurement(std::optional<emulator::TimingModel> timing, Printer printOutcome,
                       std::optional<seconds> idleAfterwards = std::nullopt)
         : rig(timing), print(std::move(printOutcome)), idleSpan(idleAfterwards)
     {

@@ -16,7 +16,7 @@ MainComponent& panelOf(const juce::DocumentWindow& window)
 }
 } // namespace
 
-UpdateRig::UpdateRig(const std::optional<TimingModel>& timing)
+UpdateRig::UpdateRig(const std::optional<emulator::TimingModel>& timing)
     : device(olderFirmwareEverywhere()),
       resources(juce::File(QTR_SOURCE_DIR).getChildFile("resources"))
 {
@@ -24,7 +24,7 @@ UpdateRig::UpdateRig(const std::optional<TimingModel>& timing)
     if (timing)
     {
         device.setTiming(*timing);
-        clock = std::make_unique<RealTimeClock>(device, clockTick);
+        clock = std::make_unique<emulator::RealTimeClock>(device, clockTick);
     }
     window = std::make_unique<HelloWorldWindow>(Seams{ports, boxes, sleeper, resources});
     // Lets the lists' asynchronous selection of the one port reach the panel.
@@ -37,11 +37,11 @@ UpdateRig::~UpdateRig()
     clock.reset();
 }
 
-DeviceSettings UpdateRig::olderFirmwareEverywhere()
+emulator::DeviceSettings UpdateRig::olderFirmwareEverywhere()
 {
-    DeviceSettings settings;
+    emulator::DeviceSettings settings;
     for (auto& [region, tag] : settings.factoryTags)
-        tag = versionTag("0.01");
+        tag = emulator::versionTag("0.01");
     return settings;
 }
 

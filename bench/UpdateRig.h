@@ -32,7 +32,7 @@ public:
     };
 
     // With a timing model the device's clock runs in real time; without one it answers at once.
-    explicit UpdateRig(const std::optional<TimingModel>& timing = std::nullopt);
+    explicit UpdateRig(const std::optional<emulator::TimingModel>& timing = std::nullopt);
     ~UpdateRig();
 
     // Presses "Execute"; the message loop that the caller runs carries the update on.
@@ -42,15 +42,15 @@ public:
     Outcome outcome() const;
 
 private:
-    static DeviceSettings olderFirmwareEverywhere();
+    static emulator::DeviceSettings olderFirmwareEverywhere();
     int exchangesSeen() const;
 
     emulator::VirtualMidiPorts ports;
-    EmulatedDevice device;
+    emulator::EmulatedDevice device;
     QuietMessageBoxes boxes;
     TimedPollSleeper sleeper;
     ResourceDirectory resources;
-    std::unique_ptr<RealTimeClock> clock;
+    std::unique_ptr<emulator::RealTimeClock> clock;
     std::unique_ptr<juce::DocumentWindow> window;
     QuietMessageBoxes::Clock::time_point startWall;
     std::chrono::microseconds startCpu{0};

@@ -1,14 +1,10 @@
+#include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
 #include "ui/MainComponent.h"
 
-namespace
-{
-constexpr int identificationPollLimit = 30000;
-}
-
 int MainComponent::checkID()
 {
-    if (!sendAndWaitReply(exd_id, static_cast<int>(sizeof(exd_id)), identificationPollLimit))
+    if (!sendAndWaitReply(exd_id, static_cast<int>(sizeof(exd_id)), LinkProtocol::replyPollLimit))
     {
         showError("Time out error(1)");
         setExitButtonStatus(1);

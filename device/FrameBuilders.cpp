@@ -1,4 +1,5 @@
 #include "device/DeviceFirmData.h"
+#include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
 #include "device/SysExCodecs.h"
 #include "ui/MainComponent.h"
@@ -8,19 +9,27 @@
 
 namespace
 {
-constexpr unsigned char vendorId = 0x52;
-constexpr unsigned char codePacketCommand = 0x02;
 constexpr int codePacketHeadLength = 11;
-constexpr int checksumLength = 5;
+constexpr int checksumLength = LinkProtocol::checksumLength;
+
+void writeVendorHead(unsigned char* body, int32_t deviceId, unsigned char command)
+{
+    body[0] = LinkProtocol::makerId;
+    body[1] = 0x00;
+    body[2] = static_cast<unsigned char>(deviceId);
+    body[3] = command;
+}
 } // namespace
+
+void MainComponent::writeUpdateCommand(unsigned char command)
+{
+    writeVendorHead(sendBuffer.get(), deviceId.load(), command);
+}
 
 int MainComponent::createCodePacketMessage(unsigned int address, int length, unsigned char* payload)
 {
     unsigned char* body = sendBuffer.get();
-    body[0] = vendorId;
-    body[1] = 0x00;
-    body[2] = static_cast<unsigned char>(deviceId.load());
-    body[3] = codePacketCommand;
+    writeVendorHead(body, deviceId.load(), LinkProtocol::codePacketCommand);
     Convert32to7(address, body + 4);
     ConvertLengthTo7(length, body + 9);
 

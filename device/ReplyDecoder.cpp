@@ -1,16 +1,17 @@
+#include "device/ReplyDecoder.h"
+
 #include "device/DeviceFirmData.h"
 #include "device/LinkBuffers.h"
+#include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
-#include "ui/MainComponent.h"
 
 #include <optional>
 
 namespace
 {
 constexpr uint8_t universalNonRealTime = 0x7E;
-constexpr uint8_t vendorId = 0x52;
 constexpr uint8_t statusReplyKind = 0x00;
-constexpr uint8_t directReadReplyKind = 0x60;
+constexpr uint8_t directReadReplyKind = LinkProtocol::directReadCommand;
 
 constexpr int statusAccepted = 0;
 constexpr int statusRefused = 1;
@@ -21,8 +22,8 @@ constexpr int statusOtherDevice = 100;
 class ReplyBytes
 {
 public:
-    explicit ReplyBytes(const juce::MidiMessage& message)
-        : bytes(message.getRawData()), length(message.getRawDataSize())
+    explicit ReplyBytes(std::span<const uint8_t> message)
+        : bytes(message.data()), length(static_cast<int>(message.size()))
     {
         if (length > 1 && bytes[length - 1] == 0xF7)
             --length;
@@ -73,7 +74,7 @@ std::optional<int> decodeDirectReadReply(const ReplyBytes& reply)
 {
     constexpr int lengthOffset = 9;
     constexpr int dataOffset = 11;
-    constexpr int checksumLength = 5;
+    constexpr int checksumLength = LinkProtocol::checksumLength;
 
     if (!reply.holds(6))
         return std::nullopt;
@@ -121,10 +122,9 @@ std::optional<int> decodeVendorReply(const ReplyBytes& reply, int32_t deviceId)
 }
 } // namespace
 
-void MainComponent::handleIncomingMidiMessage(MidiInputPort* source,
-                                              const juce::MidiMessage& message)
+void decodeReply(std::span<const uint8_t> message, ReplyLinkState link)
 {
-    if (source == nullptr || source != midiInput.get() || !message.isSysEx())
+    if (message.empty() || message.front() != 0xF0)
         return;
 
     const ReplyBytes reply(message);
@@ -133,11 +133,11 @@ void MainComponent::handleIncomingMidiMessage(MidiInputPort* source,
 
     std::optional<int> outcome;
     if (reply.at(1) == universalNonRealTime)
-        outcome = decodeIdentityReply(reply, deviceId);
-    else if (reply.at(1) == vendorId)
-        outcome = decodeVendorReply(reply, deviceId.load());
+        outcome = decodeIdentityReply(reply, link.deviceId);
+    else if (reply.at(1) == LinkProtocol::makerId)
+        outcome = decodeVendorReply(reply, link.deviceId.load());
 
     // Stored last: a worker that sees the outcome also sees the device byte and the data.
     if (outcome.has_value())
-        replyStatus.store(*outcome, std::memory_order_release);
+        link.replyStatus.store(*outcome, std::memory_order_release);
 }

@@ -1,3 +1,4 @@
+#include "device/LinkProtocol.h"
 #include "ui/MainComponent.h"
 
 bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit)
@@ -27,4 +28,51 @@ bool MainComponent::sendRequest(const void* body, int length)
         return false;
     midiOutput->sendMessageNow(juce::MidiMessage::createSysExMessage(body, length));
     return true;
+}
+
+MainComponent::ExchangeOutcome
+MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
+                                const juce::String& timeOutText)
+{
+    for (int attempt = 1; attempt <= LinkProtocol::requestAttempts; ++attempt)
+    {
+        if (shouldExit())
+            return ExchangeOutcome::stopped;
+        const bool lastAttempt = attempt == LinkProtocol::requestAttempts;
+
+        const int length = writeBody();
+        if (length < 0)
+        {
+            // Cannot happen with the device's packet and buffer sizes; counted like a refusal so
+            // that it can never loop for ever.
+            replyStatus = 1;
+            lastResult = 100;
+        }
+        else if (!sendAndWaitReply(sendBuffer.get(), length, pollLimit))
+        {
+            if (lastAttempt)
+            {
+                showError(timeOutText);
+                return ExchangeOutcome::failed;
+            }
+            continue;
+        }
+        else if (const int32_t status = replyStatus.load(std::memory_order_acquire); status == 0)
+        {
+            lastResult = 0;
+            return ExchangeOutcome::accepted;
+        }
+        else
+        {
+            // Also a wait cut short by the stop, which leaves no status: the next attempt ends.
+            lastResult = LinkProtocol::resultOfRefusal(status);
+        }
+
+        if (lastAttempt)
+        {
+            showError("Transfer error occurred.");
+            return ExchangeOutcome::failed;
+        }
+    }
+    return ExchangeOutcome::failed;
 }

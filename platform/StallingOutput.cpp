@@ -29,9 +29,38 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Waits until the output has passed on every byte it took; false when it took nothing for the
+// limit that applies while running, or after a stop when `stopping`.
+bool waitUntilEmpty(StallingOutput& output, const StallContext& context, bool stopping)
+{
+    StallClock clock(context);
+    size_t pending = output.bytesPending();
+    while (pending > 0)
+    {
+        if (clock.stalled(stopping || context.stopRaised()))
+            return false;
+        // Room appears long before the buffer is empty, so this cannot wait for room.
+        context.sleep(drainWait);
+        const size_t nowPending = output.bytesPending();
+        if (nowPending < pending)
+            clock.progressed();
+        pending = nowPending;
+    }
+    return true;
+}
+} // namespace
+
 bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t length,
                       const StallContext& context)
 {
+    // Code packets handed to a USB-MIDI device's kernel buffer in pieces, the next piece while
+    // the kernel was still sending the first, reached the device broken on a loaded machine,
+    // with old bytes of the buffer in place of the packet's own. A message that goes in whole,
+    // into an empty buffer, is never written while the kernel is sending from that buffer.
+    if (length <= output.capacity() && !waitUntilEmpty(output, context, false))
+        return false;
     StallClock clock(context);
     while (length > 0)
     {
@@ -54,18 +83,5 @@ bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t
 
 bool drainOrGiveUp(StallingOutput& output, const StallContext& context)
 {
-    StallClock clock(context);
-    size_t pending = output.bytesPending();
-    while (pending > 0)
-    {
-        if (clock.stalled(true))
-            return false;
-        // Room appears long before the buffer is empty, so this cannot wait for room.
-        context.sleep(drainWait);
-        const size_t nowPending = output.bytesPending();
-        if (nowPending < pending)
-            clock.progressed();
-        pending = nowPending;
-    }
-    return true;
+    return waitUntilEmpty(output, context, true);
 }

@@ -16,6 +16,8 @@ public:
     virtual long tryWrite(const unsigned char* bytes, size_t length) = 0;
     // Bytes taken but not yet passed on to the device.
     virtual size_t bytesPending() = 0;
+    // The most bytes it can hold at once.
+    virtual size_t capacity() = 0;
     // Returns when there may be room again, or after `longest`.
     virtual void waitForRoom(std::chrono::milliseconds longest) = 0;
 };
@@ -38,6 +40,8 @@ struct StallContext
 };
 
 // True when every byte was taken; false when the output failed or stalled past the limit.
+// A message that fits the output is handed over whole, once the output is empty: no piece of it
+// waits behind an earlier message, and giving up leaves none of it behind.
 bool writeAllOrGiveUp(StallingOutput& output, const unsigned char* bytes, size_t length,
                       const StallContext& context);
 

@@ -75,8 +75,8 @@ STRINGS = [
 ]
 
 
-def thumb_like_code(source, length, base_address):
-    """Halfwords in the shape of Thumb-2 code: pushes, pops, loads, moves, branches, calls."""
+def instruction_like_code(source, length, base_address):
+    """Halfwords in the shape of a 16-bit instruction set: pushes, pops, loads, moves, branches, calls."""
     code = bytearray()
     while len(code) < length:
         kind = source.below(10)
@@ -165,7 +165,7 @@ def image_body(image, source):
     if image.constant == "dsp":
         code = dsp_like_code(source, code_length)
     else:
-        code = thumb_like_code(source, code_length, image.region_address + len(head))
+        code = instruction_like_code(source, code_length, image.region_address + len(head))
     return head + code + strings
 
 

@@ -8,17 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kernel_dir=${1:-$root/build/vm-kernel}
 
 packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+"$root/scripts/install-packages.sh" "${packages[@]}" >&2
 sudo_cmd=""
 [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends \
-    "${missing[@]}" >&2
-fi
 
 # The flavour that linux-image-amd64 points at; the cloud flavour has no sound drivers.
 resolve_kernel() {

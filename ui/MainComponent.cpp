@@ -6,6 +6,10 @@ namespace
 {
 const juce::Colour panelColour = juce::Colours::lightgrey;
 const juce::Colour controlColour = juce::Colours::grey;
+// Dark on the light-grey panel; the framework's default caption colour is white.
+const juce::Colour captionColour = juce::Colours::black;
+const juce::Colour hintColour = juce::Colour(0xff303030);
+const juce::String noDeviceHintText = "Connect the QTR-4 and press Rescan Device.";
 } // namespace
 
 MainComponent::MainComponent() : MainComponent(shippingSeams()) {}
@@ -40,6 +44,7 @@ MainComponent::MainComponent(const Seams& seamsToUse)
         if ((*button == executeButton || *button == versionCheckButton) && !haveBothLists)
             (*button)->setEnabled(false);
         (*button)->setColour(juce::TextButton::buttonColourId, controlColour);
+        (*button)->setLookAndFeel(&buttonLook);
     }
 
     progress = 0.0;
@@ -56,6 +61,12 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     stepLabel = new juce::Label(juce::String(), juce::String());
     addAndMakeVisible(stepLabel);
 
+    noDeviceHint = new juce::Label(juce::String(), noDeviceHintText);
+    addChildComponent(noDeviceHint);
+    noDeviceHint->setJustificationType(juce::Justification::centredRight);
+    noDeviceHint->setColour(juce::Label::textColourId, hintColour);
+    noDeviceHint->setVisible(!haveBothLists);
+
     setSize(500, 210);
 }
 
@@ -67,6 +78,7 @@ void MainComponent::buildDeviceList(juce::ComboBox*& box, const juce::String& bo
     auto* captionLabel = new juce::Label(juce::String(), caption);
     addAndMakeVisible(captionLabel);
     captionLabel->attachToComponent(box, true);
+    captionLabel->setColour(juce::Label::textColourId, captionColour);
     fillDeviceBox(*box, names);
     box->addListener(this);
     box->setColour(juce::ComboBox::buttonColourId, controlColour);
@@ -131,6 +143,8 @@ void MainComponent::resized()
     versionCheckButton->setBounds(30, 170, 100, 24);
     executeButton->setBounds(365, 170, 50, 24);
     exitButton->setBounds(425, 170, 50, 24);
+    // The free row left of "Rescan Device", the button the hint asks for.
+    noDeviceHint->setBounds(30, 75, 316, 24);
 }
 
 void MainComponent::comboBoxChanged(juce::ComboBox*)
@@ -154,6 +168,7 @@ void MainComponent::buttonClicked(juce::Button* button)
         const bool haveBothLists = !outputDeviceNames.isEmpty() && !inputDeviceNames.isEmpty();
         executeButton->setEnabled(haveBothLists);
         versionCheckButton->setEnabled(haveBothLists);
+        noDeviceHint->setVisible(!haveBothLists);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/DeviceFirmData.h"
 #include "platform/Seams.h"
+#include "ui/ButtonLookAndFeel.h"
 #include "ui/ProgressBarLookAndFeel.h"
 #include "ui/QuietProgressBar.h"
 #include "update/CheckVersionThread.h"
@@ -12,8 +13,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+
+namespace testSupport
+{
+class MainComponentProbe;
+}
 
 // The updater's panel and the one owner of its state: controls, MIDI ports, link state, send
 // buffer, images, update plan and both workers. Its own thread is the update worker.
@@ -75,6 +82,7 @@ public:
     juce::ProgressBar* getProgressBar() const { return progressBar; }
     juce::Label* getByteCountLabel() const { return byteCountLabel; }
     juce::Label* getStepLabel() const { return stepLabel; }
+    juce::Label* getNoDeviceHint() const { return noDeviceHint; }
     double getProgress() const { return progress; }
     bool isImageLoaded(int slot) const { return imageLoaded[static_cast<size_t>(slot)] != 0; }
     const juce::MemoryBlock& getImage(int slot) const { return images[static_cast<size_t>(slot)]; }
@@ -84,7 +92,7 @@ public:
 
 private:
     friend class CheckVersionThread;
-    friend class MainComponentProbe; // tests reach the link state through it
+    friend class testSupport::MainComponentProbe; // tests reach the link state through it
 
     void buildDeviceList(juce::ComboBox*& box, const juce::String& boxName,
                          const juce::String& caption, const juce::StringArray& names);
@@ -100,16 +108,21 @@ private:
     // Sets a label from a worker under the message-thread lock; gives up once the stop is raised.
     void setLabelText(juce::Label& label, const juce::String& text);
 
-    enum class ChunkOutcome
+    enum class ExchangeOutcome
     {
         accepted,
         stopped,
-        failed
+        failed // after its error box
     };
-    void updateDevice();
+    // One request sent up to the device's number of attempts: `writeBody` fills the send buffer
+    // before each attempt and returns the body's length (negative when it cannot be built).
+    ExchangeOutcome sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
+                                     const juce::String& timeOutText);
     void writeUpdateCommand(unsigned char command);
+
+    void updateDevice();
     int erasePass(unsigned int address, unsigned int size);
-    ChunkOutcome writeChunk(unsigned int address, unsigned char* data);
+    ExchangeOutcome writeChunk(unsigned int address, unsigned char* data);
     void showWriteProgress();
 
     Seams seams;
@@ -136,6 +149,9 @@ private:
     int32_t totalBytes = 0;
     int32_t doneBytes = 0;
     ProgressBarLookAndFeel progressLook;
+    ButtonLookAndFeel buttonLook;
+    // Says why "Execute" and "Version Check" are disabled while a device list is empty.
+    juce::Label* noDeviceHint = nullptr;
     // Written by the decoder on the MIDI thread and read by the workers: atomic, so that a late
     // reply can never tear it.
     std::atomic<int32_t> deviceId{0};

@@ -1,9 +1,10 @@
+#include "device/LinkProtocol.h"
+#include "device/SysExBodyTemplates.h"
 #include "ui/MainComponent.h"
 
 namespace
 {
 constexpr unsigned int tailSize = 4096;
-constexpr int attemptsPerPass = 7;
 } // namespace
 
 int MainComponent::update_RomErase(unsigned int address, unsigned int size)
@@ -18,32 +19,12 @@ int MainComponent::update_RomErase(unsigned int address, unsigned int size)
 
 int MainComponent::erasePass(unsigned int address, unsigned int size)
 {
-    createRomEraseMessage(address, size);
-    for (int attempt = 1; attempt <= attemptsPerPass; ++attempt)
-    {
-        if (shouldExit())
-            return 0;
-        if (!sendAndWaitReply(sendBuffer.get(), 14, 30000))
+    const auto outcome = sendWithAttempts(
+        [&]
         {
-            if (attempt == attemptsPerPass)
-            {
-                showError("Time out error(3)");
-                return -1;
-            }
-            continue;
-        }
-        const int status = replyStatus.load(std::memory_order_acquire);
-        if (status == 0)
-        {
-            lastResult = 0;
-            return 0;
-        }
-        lastResult = status == 255 ? 1 : 100;
-        if (attempt == attemptsPerPass)
-        {
-            showError("Transfer error occurred.");
-            return -1;
-        }
-    }
-    return 0;
+            createRomEraseMessage(address, size);
+            return eraseBodyLength;
+        },
+        LinkProtocol::replyPollLimit, "Time out error(3)");
+    return outcome == ExchangeOutcome::failed ? -1 : 0;
 }

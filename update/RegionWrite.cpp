@@ -1,12 +1,7 @@
+#include "device/LinkProtocol.h"
 #include "ui/MainComponent.h"
 
 #include <algorithm>
-
-namespace
-{
-constexpr int attemptsPerChunk = 7;
-constexpr int packetPollLimit = 1000;
-} // namespace
 
 int MainComponent::update_RomWrite(unsigned int address, unsigned int, unsigned char* data,
                                    unsigned int dataSize)
@@ -18,7 +13,7 @@ int MainComponent::update_RomWrite(unsigned int address, unsigned int, unsigned 
             return lastResult;
         chunkSize = static_cast<int32_t>(std::min(dataSize - static_cast<unsigned int>(chunkOffset),
                                                   static_cast<unsigned int>(packetSize)));
-        if (!shouldExit() && writeChunk(address, data) == ChunkOutcome::failed)
+        if (!shouldExit() && writeChunk(address, data) == ExchangeOutcome::failed)
             return lastResult;
 
         if (!shouldExit())
@@ -42,49 +37,16 @@ void MainComponent::showWriteProgress()
     progressBar->repaint();
 }
 
-MainComponent::ChunkOutcome MainComponent::writeChunk(unsigned int address, unsigned char* data)
+MainComponent::ExchangeOutcome MainComponent::writeChunk(unsigned int address, unsigned char* data)
 {
-    for (int attempt = 1; attempt <= attemptsPerChunk; ++attempt)
+    const auto offset = static_cast<unsigned int>(chunkOffset);
+    const auto outcome = sendWithAttempts(
+        [&] { return createCodePacketMessage(address + offset, chunkSize, data + offset); },
+        LinkProtocol::codePacketPollLimit, "Time out error(4)");
+    if (outcome == ExchangeOutcome::accepted)
     {
-        const auto offset = static_cast<unsigned int>(chunkOffset);
-        const int length = createCodePacketMessage(address + offset, chunkSize, data + offset);
-        if (length < 0)
-        {
-            // Cannot happen with the device's packet and buffer sizes; counted like a refusal so
-            // that it can never loop for ever.
-            replyStatus = 1;
-            lastResult = 100;
-        }
-        else if (!sendAndWaitReply(sendBuffer.get(), length, packetPollLimit))
-        {
-            if (attempt == attemptsPerChunk)
-            {
-                showError("Time out error(4)");
-                return ChunkOutcome::failed;
-            }
-            if (shouldExit())
-                return ChunkOutcome::stopped;
-            continue;
-        }
-        else if (const int status = replyStatus.load(std::memory_order_acquire); status == 0)
-        {
-            chunkOffset += chunkSize;
-            doneBytes += chunkSize;
-            lastResult = 0;
-            return ChunkOutcome::accepted;
-        }
-        else
-        {
-            lastResult = status == 255 ? 1 : 100;
-        }
-
-        if (shouldExit())
-            return ChunkOutcome::stopped;
-        if (attempt == attemptsPerChunk)
-        {
-            showError("Transfer error occurred.");
-            return ChunkOutcome::failed;
-        }
+        chunkOffset += chunkSize;
+        doneBytes += chunkSize;
     }
-    return ChunkOutcome::failed;
+    return outcome;
 }

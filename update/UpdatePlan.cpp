@@ -1,3 +1,4 @@
+#include "device/LinkProtocol.h"
 #include "firmware/FirmwareImages.h"
 #include "ui/MainComponent.h"
 
@@ -22,12 +23,12 @@ int MainComponent::createRomProcessList()
     for (const int region :
          {RomRegion::SubSystem, RomRegion::Boot, RomRegion::Dsp, RomRegion::Cpld})
     {
-        unsigned char imageTag[5] = {};
-        unsigned char deviceTag[5] = {};
+        unsigned char imageTag[VersionTag::bufferSize] = {};
+        unsigned char deviceTag[VersionTag::bufferSize] = {};
         getRomVersion(region, imageTag);
         if (getDeviceVersion(region, deviceTag) < 0)
             return -1;
-        differs[slotOf(region)] = std::memcmp(imageTag, deviceTag, 4) != 0;
+        differs[slotOf(region)] = std::memcmp(imageTag, deviceTag, VersionTag::length) != 0;
     }
     differs[slotOf(RomRegion::System)] = true;
 

@@ -1,29 +1,11 @@
+#include "device/LinkProtocol.h"
+#include "device/SysExBodyTemplates.h"
 #include "ui/MainComponent.h"
-
-namespace
-{
-constexpr unsigned char beginUpdateCommand = 0x01;
-constexpr unsigned char endUpdateCommand = 0x04;
-constexpr int statusNotInVersionUpMode = 11;
-
-int resultOfRefusal(int status)
-{
-    return status == 255 ? 1 : 100;
-}
-} // namespace
 
 void MainComponent::run()
 {
     updateDevice();
     setExitButtonStatus(1);
-}
-
-void MainComponent::writeUpdateCommand(unsigned char command)
-{
-    sendBuffer[0] = 0x52;
-    sendBuffer[1] = 0x00;
-    sendBuffer[2] = static_cast<unsigned char>(deviceId.load());
-    sendBuffer[3] = command;
 }
 
 void MainComponent::updateDevice()
@@ -38,16 +20,17 @@ void MainComponent::updateDevice()
         return;
     }
 
-    writeUpdateCommand(beginUpdateCommand);
+    writeUpdateCommand(LinkProtocol::beginUpdateCommand);
     if (!shouldExit())
     {
-        if (!sendAndWaitReply(sendBuffer.get(), 4, 30000))
+        if (!sendAndWaitReply(sendBuffer.get(), updateCommandBodyLength,
+                              LinkProtocol::replyPollLimit))
         {
             showError("Time out error(2)");
             return;
         }
         const int status = replyStatus.load(std::memory_order_acquire);
-        if (status == statusNotInVersionUpMode)
+        if (status == LinkProtocol::notInVersionUpModeStatus)
         {
             lastResult = 2;
             if (!shouldExit())
@@ -58,7 +41,7 @@ void MainComponent::updateDevice()
         }
         else if (status != 0)
         {
-            lastResult = resultOfRefusal(status);
+            lastResult = LinkProtocol::resultOfRefusal(status);
             if (!shouldExit())
             {
                 showError("Transfer error occurred.");
@@ -78,10 +61,10 @@ void MainComponent::updateDevice()
     if (romProcedure() != 0)
         return;
 
-    writeUpdateCommand(endUpdateCommand);
+    writeUpdateCommand(LinkProtocol::endUpdateCommand);
     if (shouldExit())
         return;
-    if (!sendAndWaitReply(sendBuffer.get(), 4, 30000))
+    if (!sendAndWaitReply(sendBuffer.get(), updateCommandBodyLength, LinkProtocol::replyPollLimit))
     {
         showError("Time out error(5)");
         return;
@@ -89,7 +72,9 @@ void MainComponent::updateDevice()
     const int status = replyStatus.load(std::memory_order_acquire);
     if (status != 0)
     {
-        lastResult = status == statusNotInVersionUpMode ? 2 : resultOfRefusal(status);
+        lastResult = status == LinkProtocol::notInVersionUpModeStatus
+                         ? 2
+                         : LinkProtocol::resultOfRefusal(status);
         showError("Transfer error occurred.");
         return;
     }

@@ -1,6 +1,7 @@
 #include "update/VersionReport.h"
 
 #include "firmware/FirmwareImages.h"
+#include "firmware/VersionTag.h"
 
 namespace
 {
@@ -9,9 +10,9 @@ namespace
 juce::String shown(const TagBytes& tag)
 {
     if (tag[0] == 0xFF)
-        return "-.--";
+        return VersionTag::unavailable;
     juce::String text;
-    for (size_t i = 0; i < 4 && tag[i] != 0; ++i)
+    for (size_t i = 0; i < VersionTag::length && tag[i] != 0; ++i)
         text << (tag[i] >= 0x20 && tag[i] < 0x7F ? static_cast<char>(tag[i]) : '?');
     return text;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "firmware/VersionTag.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 
-// Four bytes naming a version and a terminating zero.
-using TagBytes = std::array<unsigned char, 5>;
+// A version tag and its terminating zero.
+using TagBytes = std::array<unsigned char, VersionTag::bufferSize>;
 
 // The "Version" report: each region's tag on the device beside the tag of its image.
 class VersionReport
@@ -19,8 +21,8 @@ public:
 private:
     struct Line
     {
-        juce::String device = "-.--";
-        juce::String image = "-.--";
+        juce::String device = VersionTag::unavailable;
+        juce::String image = VersionTag::unavailable;
     };
     std::array<Line, 5> lines; // BOOT, MAIN, UPDATER, DSP, CPLD
 };

@@ -4,10 +4,13 @@
 
 #include <iostream>
 
+using namespace emulator;
+
 // The updater with an emulated QTR-4 at the top of both device lists. It takes the emulator
 // program's options (faults, timing, mode), and two of its own for tests:
 //   --frames-report FILE   on exit, write the frames the device received before the window
 //                          began to close and in all, as "before-close total"
+
 namespace
 {
 EmulatorOptions options;

@@ -8,6 +8,8 @@
 #include "platform/ResourceDirectory.h"
 #include "platform/ThreadSleeper.h"
 
+namespace emulator
+{
 namespace
 {
 // Declared in the order they must be built; destroyed in reverse, the clock first.
@@ -46,3 +48,4 @@ Seams demoSeams(const EmulatorOptions& options)
     static const ResourceDirectory resources(ResourceDirectory::applicationResourceDirectory());
     return {rig.ports, messageBoxes, sleeper, resources};
 }
+} // namespace emulator

@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace emulator
+{
 // What passed over the device's link since power-on.
 struct DeviceCounters
 {
@@ -25,3 +27,4 @@ struct DeviceCounters
     int requestsOf(RequestKind kind) const { return requests[indexOf(kind)]; }
     int repliesTo(RequestKind kind) const { return replies[indexOf(kind)]; }
 };
+} // namespace emulator

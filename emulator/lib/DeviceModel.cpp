@@ -1,11 +1,14 @@
 #include "emulator/lib/DeviceModel.h"
 
+#include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
 #include "emulator/lib/DeviceStatus.h"
 #include "emulator/lib/FlashMap.h"
 
 #include <algorithm>
 
+namespace emulator
+{
 namespace
 {
 // Frame sizes, F0 and F7 included.
@@ -13,7 +16,8 @@ constexpr std::size_t shortCommandSize = 6;
 constexpr std::size_t eraseSize = 16;
 constexpr std::size_t directReadSize = 16; // the 14-byte body the updater sends
 constexpr std::size_t fullDirectReadSize = 17;
-constexpr std::size_t codePacketOverhead = 18;
+// F0, head (4), address (5), length (2), checksum, F7.
+constexpr std::size_t codePacketOverhead = 1 + 4 + 5 + 2 + LinkProtocol::checksumLength + 1;
 
 constexpr std::size_t addressOffset = 5;
 constexpr std::size_t eraseLengthOffset = 10;
@@ -177,3 +181,4 @@ bool DeviceModel::erasedThisUpdate(uint32_t address, uint32_t length) const
     const auto first = erasedSinceBegin.begin() + address;
     return std::all_of(first, first + length, [](bool erased) { return erased; });
 }
+} // namespace emulator

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <vector>
 
+namespace emulator
+{
 // What the device makes of one request: its reply and how long the flash work takes.
 struct DeviceAnswer
 {
@@ -64,3 +66,4 @@ private:
     std::vector<uint32_t> stray;
     FlashActivity done;
 };
+} // namespace emulator

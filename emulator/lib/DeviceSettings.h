@@ -1,12 +1,14 @@
 #pragma once
 
 #include "device/DeviceFirmData.h"
+#include "emulator/lib/StoredTag.h"
 #include "emulator/lib/TimingModel.h"
-#include "emulator/lib/VersionTag.h"
 
 #include <cstdint>
 #include <map>
 
+namespace emulator
+{
 // What the emulated device is when it is switched on.
 struct DeviceSettings
 {
@@ -18,10 +20,11 @@ struct DeviceSettings
     // Offset 2 of the identity reply; the device also answers identity requests sent to 0x7F.
     uint8_t midiDeviceId = 0x00;
     // Factory version tags by RomRegion code.
-    std::map<int, VersionTag> factoryTags{{RomRegion::Boot, versionTag("1.00")},
-                                          {RomRegion::System, versionTag("1.00")},
-                                          {RomRegion::SubSystem, versionTag("1.00")},
-                                          {RomRegion::Dsp, versionTag("1.00")},
-                                          {RomRegion::Cpld, versionTag("1.00")}};
+    std::map<int, StoredTag> factoryTags{{RomRegion::Boot, versionTag("1.00")},
+                                         {RomRegion::System, versionTag("1.00")},
+                                         {RomRegion::SubSystem, versionTag("1.00")},
+                                         {RomRegion::Dsp, versionTag("1.00")},
+                                         {RomRegion::Cpld, versionTag("1.00")}};
     TimingModel timing;
 };
+} // namespace emulator

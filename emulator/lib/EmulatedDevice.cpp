@@ -3,6 +3,10 @@
 #include "emulator/lib/DeviceStatus.h"
 #include "emulator/lib/FlashMap.h"
 
+#include <algorithm>
+
+namespace emulator
+{
 namespace
 {
 constexpr std::size_t statusOffset = 5;
@@ -93,7 +97,8 @@ void EmulatedDevice::applyReplyFaults(RequestKind kind, SysExFrame& reply)
 {
     auto& plan = faults[indexOf(kind)];
     const bool isIdentityReply = reply[1] == 0x7E;
-    const bool isDirectReadReply = !isIdentityReply && reply[vendorKindOffset] == 0x60;
+    const bool isDirectReadReply =
+        !isIdentityReply && reply[vendorKindOffset] == LinkProtocol::directReadCommand;
     if (isDirectReadReply && use(plan.corruptChecksums))
         reply[reply.size() - directReadChecksumFromEnd] ^= 0x01;
     if (use(plan.answerAsOtherDevice))
@@ -119,7 +124,7 @@ void EmulatedDevice::schedule(RequestKind kind, std::size_t requestSize, Duratio
 
 void EmulatedDevice::send(RequestKind kind, const SysExFrame& reply)
 {
-    const bool isStatusReply = reply[1] == 0x52 && reply[vendorKindOffset] == 0x00;
+    const bool isStatusReply = reply[1] == LinkProtocol::makerId && reply[vendorKindOffset] == 0x00;
     if (isStatusReply && reply[statusOffset] != DeviceStatus::done)
         ++count.refusals;
     ++count.replies[indexOf(kind)];
@@ -266,13 +271,15 @@ std::vector<uint8_t> EmulatedDevice::flashContents() const
     return model.flash().contents();
 }
 
-VersionTag EmulatedDevice::tagOf(int regionCode) const
+StoredTag EmulatedDevice::tagOf(int regionCode) const
 {
     const auto* region = regionWithCode(regionCode);
     if (region == nullptr)
         return erasedTag;
-    const auto bytes = flashBytes(region->tagAddress(), 4);
-    return {bytes[0], bytes[1], bytes[2], bytes[3]};
+    const auto bytes = flashBytes(region->tagAddress(), VersionTag::length);
+    StoredTag tag{};
+    std::copy(bytes.begin(), bytes.end(), tag.begin());
+    return tag;
 }
 
 FlashCheck EmulatedDevice::programmedOnlyWhereErasedThisUpdate() const
@@ -298,3 +305,4 @@ FlashCheck EmulatedDevice::onlyRegionsChanged(std::initializer_list<int> regionC
     const std::lock_guard lock(mutex);
     return checkOnlyRegionsChanged(model.flash(), model.factoryFlash(), regionCodes);
 }
+} // namespace emulator

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <optional>
 
+namespace emulator
+{
 // The QTR-4 on the far end of a MIDI link: it takes complete SysEx frames and answers through
 // the reply sink, with the faults and timing it has been given. Replies that are due at once are
 // sent before receive() returns; later ones wait for the device's clock, which whoever drives
@@ -57,7 +59,7 @@ public:
     std::vector<uint8_t> flashBytes(uint32_t address, uint32_t length) const;
     std::vector<uint8_t> flashContents() const;
     // The four bytes at the region's tag address; all 0xFF for a code that names no region.
-    VersionTag tagOf(int regionCode) const;
+    StoredTag tagOf(int regionCode) const;
 
     FlashCheck programmedOnlyWhereErasedThisUpdate() const;
     FlashCheck pcieUntouched() const;
@@ -95,3 +97,4 @@ private:
     std::vector<SysExFrame> sent;
     DeviceCounters count;
 };
+} // namespace emulator

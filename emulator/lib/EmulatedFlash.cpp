@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+namespace emulator
+{
 EmulatedFlash::EmulatedFlash() : cells(flashSize, 0xFF) {}
 
-EmulatedFlash EmulatedFlash::factory(const std::map<int, VersionTag>& tags)
+EmulatedFlash EmulatedFlash::factory(const std::map<int, StoredTag>& tags)
 {
     EmulatedFlash flash;
     for (const auto& region : flashRegions())
@@ -50,3 +52,4 @@ std::span<const uint8_t> EmulatedFlash::bytes(uint32_t address, uint32_t length)
 {
     return std::span<const uint8_t>(cells).subspan(address, length);
 }
+} // namespace emulator

@@ -1,12 +1,14 @@
 #pragma once
 
-#include "emulator/lib/VersionTag.h"
+#include "emulator/lib/StoredTag.h"
 
 #include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
 
+namespace emulator
+{
 // The bytes of the 4 MiB flash. Erased bytes read 0xFF.
 class EmulatedFlash
 {
@@ -16,7 +18,7 @@ public:
     // Factory firmware: every region holds deterministic content that is never 0xFF, with the
     // tag of its code at its tag address; a region whose tag is `erasedTag` is left erased, as
     // an interrupted update leaves it. The Pcie region always holds content; the gap stays erased.
-    static EmulatedFlash factory(const std::map<int, VersionTag>& tags);
+    static EmulatedFlash factory(const std::map<int, StoredTag>& tags);
 
     static uint8_t factoryByte(uint32_t address);
 
@@ -29,3 +31,4 @@ public:
 private:
     std::vector<uint8_t> cells;
 };
+} // namespace emulator

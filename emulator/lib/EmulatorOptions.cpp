@@ -3,6 +3,8 @@
 #include <functional>
 #include <map>
 
+namespace emulator
+{
 namespace
 {
 std::optional<RequestKind> kindNamed(const juce::String& name)
@@ -94,7 +96,8 @@ const std::map<juce::String, Handler>& valueOptions()
          {
              const auto region = regionNamed(value.upToFirstOccurrenceOf("=", false, false));
              const auto tag = value.fromFirstOccurrenceOf("=", false, false);
-             if (!region || (tag.length() != 4 && tag != "erased"))
+             if (!region ||
+                 (tag.length() != static_cast<int>(VersionTag::length) && tag != "erased"))
                  return false;
              options.settings.factoryTags[*region] =
                  tag == "erased" ? erasedTag : versionTag(tag.toStdString());
@@ -238,3 +241,4 @@ juce::String emulatorUsage()
            "  --dump FILE                    write the 4 MiB flash to FILE\n"
            "  --no-stdin                     keep running when standard input ends\n";
 }
+} // namespace emulator

@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 
+namespace emulator
+{
 // The emulator program's command line: how the device starts, its faults, and what to do on exit.
 struct EmulatorOptions
 {
@@ -27,3 +29,4 @@ struct EmulatorOptions
 juce::String parseEmulatorOptions(const juce::StringArray& arguments, EmulatorOptions& options);
 
 juce::String emulatorUsage();
+} // namespace emulator

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace emulator
+{
 namespace
 {
 juce::String hexAddress(uint64_t address)
@@ -90,3 +92,4 @@ FlashCheck checkOnlyRegionsChanged(const EmulatedFlash& flash, const EmulatedFla
     }
     return FlashCheck::pass();
 }
+} // namespace emulator

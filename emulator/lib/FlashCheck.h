@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+namespace emulator
+{
 // The outcome of one invariant over the device's flash: passed, or what is wrong and where.
 struct FlashCheck
 {
@@ -27,3 +29,4 @@ FlashCheck checkRegionHolds(const EmulatedFlash& flash, int regionCode,
 // Every byte outside the listed regions is as it left the factory.
 FlashCheck checkOnlyRegionsChanged(const EmulatedFlash& flash, const EmulatedFlash& factory,
                                    std::initializer_list<int> regionCodes);
+} // namespace emulator

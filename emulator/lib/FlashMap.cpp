@@ -2,6 +2,8 @@
 
 #include "device/DeviceFirmData.h"
 
+namespace emulator
+{
 const std::array<FlashRegion, 6>& flashRegions()
 {
     static const std::array<FlashRegion, 6> regions{{
@@ -40,3 +42,4 @@ const FlashRegion& pcieRegion()
 {
     return flashRegions()[1];
 }
+} // namespace emulator

@@ -1,5 +1,7 @@
 #include "emulator/lib/RealTimeClock.h"
 
+namespace emulator
+{
 RealTimeClock::RealTimeClock(EmulatedDevice& drivenDevice, std::chrono::microseconds tickLength)
     : device(drivenDevice), tick(tickLength), thread([this] { tickUntilStopped(); })
 {
@@ -31,3 +33,4 @@ void RealTimeClock::tickUntilStopped()
         lock.lock();
     }
 }
+} // namespace emulator

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+namespace emulator
+{
 // Drives a device's clock from the steady clock, about once a millisecond, so that delayed
 // replies and the timing model play out in real time. Tests advance the clock themselves.
 class RealTimeClock
@@ -28,3 +30,4 @@ private:
     bool stopping = false;
     std::thread thread;
 };
+} // namespace emulator

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace emulator
+{
 // Faults for the next requests of one kind. Each count is used up one request at a time;
 // `always` keeps a fault on for good.
 struct ReplyFaults
@@ -29,3 +31,4 @@ struct ReplyFaults
     int answerAsOtherDevice = 0;
     uint8_t otherDeviceByte = 0x6D;
 };
+} // namespace emulator

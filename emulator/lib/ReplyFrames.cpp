@@ -1,14 +1,17 @@
 #include "emulator/lib/ReplyFrames.h"
 
+#include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
 
+namespace emulator
+{
 namespace
 {
-constexpr uint8_t manufacturerId = 0x52;
+constexpr uint8_t manufacturerId = LinkProtocol::makerId;
 
 void appendFiveByteForm(SysExFrame& frame, unsigned int value)
 {
-    unsigned char groups[5];
+    unsigned char groups[LinkProtocol::checksumLength];
     Convert32to7(value, groups);
     frame.insert(frame.end(), std::begin(groups), std::end(groups));
 }
@@ -32,7 +35,8 @@ SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data)
     std::vector<unsigned char> unpacked(data.begin(), data.end());
     const int length = static_cast<int>(unpacked.size());
 
-    SysExFrame frame{0xF0, manufacturerId, 0x00, deviceByte, 0x60, 0x04, 0x30, 0x00, 0x00};
+    SysExFrame frame{0xF0, manufacturerId, 0x00, deviceByte, LinkProtocol::directReadCommand,
+                     0x04, 0x30,           0x00, 0x00};
     unsigned char lengthForm[2];
     ConvertLengthTo7(length, lengthForm);
     // Byte by byte: GCC 12 wrongly warns (-Warray-bounds) on a range insert into the frame just
@@ -48,3 +52,4 @@ SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data)
     frame.push_back(0xF7);
     return frame;
 }
+} // namespace emulator

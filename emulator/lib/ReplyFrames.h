@@ -1,9 +1,13 @@
 #pragma once
 
+#include "device/LinkProtocol.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
 
+namespace emulator
+{
 // The complete SysEx frames the device sends, F0 to F7.
 using SysExFrame = std::vector<uint8_t>;
 
@@ -15,4 +19,5 @@ SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data);
 inline constexpr std::size_t identityFamilyOffset = 6;
 inline constexpr std::size_t vendorDeviceByteOffset = 3;
 // The first checksum byte of a direct-read reply, counted from its end (F7 last).
-inline constexpr std::size_t directReadChecksumFromEnd = 6;
+inline constexpr std::size_t directReadChecksumFromEnd = LinkProtocol::checksumLength + 1;
+} // namespace emulator

@@ -1,9 +1,12 @@
 #include "emulator/lib/RequestFrames.h"
 
+#include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
 
 #include <algorithm>
 
+namespace emulator
+{
 namespace
 {
 constexpr std::size_t commandOffset = 4;
@@ -22,8 +25,8 @@ bool isIdentityRequest(FrameBytes frame, uint8_t midiDeviceId)
 
 bool isVendorRequestFor(FrameBytes frame, uint8_t deviceByte)
 {
-    return frame.size() >= 6 && isFramed(frame) && frame[1] == 0x52 && frame[2] == 0x00 &&
-           frame[3] == deviceByte;
+    return frame.size() >= 6 && isFramed(frame) && frame[1] == LinkProtocol::makerId &&
+           frame[2] == 0x00 && frame[3] == deviceByte;
 }
 
 std::optional<RequestKind> requestKindOf(FrameBytes frame, uint8_t midiDeviceId, uint8_t deviceByte)
@@ -34,15 +37,15 @@ std::optional<RequestKind> requestKindOf(FrameBytes frame, uint8_t midiDeviceId,
         return std::nullopt;
     switch (frame[commandOffset])
     {
-    case 0x01:
+    case LinkProtocol::beginUpdateCommand:
         return RequestKind::BeginUpdate;
-    case 0x02:
+    case LinkProtocol::codePacketCommand:
         return RequestKind::CodePacket;
-    case 0x04:
+    case LinkProtocol::endUpdateCommand:
         return RequestKind::EndUpdate;
-    case 0x0A:
+    case LinkProtocol::eraseCommand:
         return RequestKind::Erase;
-    case 0x60:
+    case LinkProtocol::directReadCommand:
         return RequestKind::DirectRead;
     default:
         return std::nullopt;
@@ -64,3 +67,4 @@ int twoByteFormAt(FrameBytes frame, std::size_t offset)
 {
     return Convert7toLength(frame.data() + offset);
 }
+} // namespace emulator

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace emulator
+{
 // The requests the device answers, one fault plan and one counter each.
 enum class RequestKind
 {
@@ -33,3 +35,4 @@ constexpr std::string_view nameOf(RequestKind kind)
                                                                    "code",     "end",   "read"};
     return names[indexOf(kind)];
 }
+} // namespace emulator

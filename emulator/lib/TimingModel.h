@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+namespace emulator
+{
 // How long the device takes; all zero (the default) answers at once. Benchmarks turn it on.
 struct TimingModel
 {
@@ -17,3 +19,4 @@ struct TimingModel
                programTimePerPacket.count() == 0;
     }
 };
+} // namespace emulator

@@ -12,6 +12,8 @@
 #include <functional>
 #include <iostream>
 
+using namespace emulator;
+
 namespace
 {
 constexpr int usageError = 2;
@@ -131,10 +133,17 @@ int main(int argc, char* argv[])
 #if JUCE_LINUX
     if (rawLink != nullptr)
     {
+        rawLink->stopReading();
         std::cout << "qtr4-emulator: raw MIDI " << options.rawMidiDevice << ": "
                   << rawLink->messagesIn() << " requests (" << rawLink->bytesIn() << " bytes) in, "
                   << rawLink->messagesOut() << " replies out; " << device.receivedFrames().size()
                   << " requests reached the device in all" << std::endl;
+        const auto broken = rawLink->brokenFrames();
+        std::cout << "qtr4-emulator: raw MIDI " << options.rawMidiDevice << ": " << broken.size()
+                  << " broken frames, " << rawLink->codePacketsIn() << " code packets whole"
+                  << (broken.empty() ? "" : "; broken:") << std::endl;
+        for (const auto& frame : broken)
+            std::cout << "  " << frame << std::endl;
         rawLink.reset();
     }
 #endif

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <thread>
 
+namespace emulator
+{
 namespace
 {
 volatile std::sig_atomic_t signalled = 0;
@@ -35,3 +37,4 @@ void waitForStopRequest(bool watchStdin)
     while (signalled == 0 && !stdinEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
+} // namespace emulator

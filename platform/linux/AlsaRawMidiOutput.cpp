@@ -8,6 +8,16 @@
 
 namespace
 {
+// Asks for a buffer of `bytes`; the kernel's default stays when it refuses.
+void resizeKernelBuffer(snd_rawmidi_t* output, size_t bytes)
+{
+    snd_rawmidi_params_t* params = nullptr;
+    snd_rawmidi_params_alloca(&params);
+    if (snd_rawmidi_params_current(output, params) == 0 &&
+        snd_rawmidi_params_set_buffer_size(output, params, bytes) == 0)
+        snd_rawmidi_params(output, params);
+}
+
 size_t kernelBufferSize(snd_rawmidi_t* output)
 {
     snd_rawmidi_params_t* params = nullptr;
@@ -28,6 +38,7 @@ std::unique_ptr<AlsaRawMidiOutput> AlsaRawMidiOutput::open(const std::string& de
     snd_rawmidi_t* output = nullptr;
     if (snd_rawmidi_open(nullptr, &output, deviceName.c_str(), SND_RAWMIDI_NONBLOCK) < 0)
         return nullptr;
+    resizeKernelBuffer(output, kernelBufferBytes);
     return std::unique_ptr<AlsaRawMidiOutput>(new AlsaRawMidiOutput(output));
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "ByteHelpers.h"
 #include "device/SysExCodecs.h"
+#include "support/ByteHelpers.h"
 
+namespace testSupport
+{
 // Replies as the device sends them, whole messages from F0 to F7.
 
-inline Bytes identityReply(uint8_t family, uint8_t manufacturer = 0x52)
+inline Bytes identityReplyOfFamily(uint8_t family, uint8_t manufacturer = 0x52)
 {
     return {0xF0, 0x7E, 0x00, 0x06, 0x02, manufacturer, family, 0x00, 0x00,
             0x00, 0x00, 0x00, 0x00, 0x00, 0x00,         0x00,   0xF7};
@@ -36,7 +38,7 @@ inline Bytes directReadReply(const Bytes& data, uint8_t deviceByte = 0x6C)
 
 inline const Bytes versionOneDotZeroZero{0x31, 0x2E, 0x30, 0x30};
 
-// The worked example, byte for byte.
+// The tag "1.00" as the device answers a read of its four bytes.
 inline const Bytes versionTagReply{0xF0, 0x52, 0x00, 0x6C, 0x60, 0x04, 0x30, 0x00,
                                    0x00, 0x04, 0x00, 0x00, 0x31, 0x2E, 0x30, 0x30,
                                    0x12, 0x25, 0x03, 0x6B, 0x05, 0xF7};
@@ -46,3 +48,4 @@ inline Bytes withByte(Bytes message, size_t offset, uint8_t value)
     message.at(offset) = value;
     return message;
 }
+} // namespace testSupport

@@ -10,6 +10,8 @@
 #include <optional>
 #include <thread>
 
+using namespace testSupport;
+
 namespace
 {
 using Box = RecordingMessageBoxes::Box;
@@ -205,9 +207,10 @@ TEST_P(IdentificationTest, MakesOneRequestAndReportsItsOutcome)
 INSTANTIATE_TEST_SUITE_P(
     Exchange, IdentificationTest,
     testing::Values(
-        IdentificationCase{"SupportedDevice", answer(identityReply(0x6C)), 0, {}, false, 108},
+        IdentificationCase{
+            "SupportedDevice", answer(identityReplyOfFamily(0x6C)), 0, {}, false, 108},
         IdentificationCase{"AnotherDevice",
-                           answer(identityReply(0x6D)),
+                           answer(identityReplyOfFamily(0x6D)),
                            -1,
                            {RecordingMessageBoxes::error("Illegal device connected.")},
                            true,
@@ -221,13 +224,13 @@ INSTANTIATE_TEST_SUITE_P(
         IdentificationCase{
             "Silence", silent(), -1, {RecordingMessageBoxes::error("Time out error(1)")}, true, 0},
         IdentificationCase{"ReplyDuringTheLastPollIsTooLate",
-                           answerDuringPoll(identityReply(0x6C), pollLimit),
+                           answerDuringPoll(identityReplyOfFamily(0x6C), pollLimit),
                            -1,
                            {RecordingMessageBoxes::error("Time out error(1)")},
                            true,
                            108},
         IdentificationCase{"ReplyDuringThePollBeforeTheLastIsSeen",
-                           answerDuringPoll(identityReply(0x6C), pollLimit - 1),
+                           answerDuringPoll(identityReplyOfFamily(0x6C), pollLimit - 1),
                            0,
                            {},
                            false,

@@ -1,10 +1,12 @@
-#include "ByteHelpers.h"
 #include "device/SysExBodyTemplates.h"
 #include "device/SysExCodecs.h"
+#include "support/ByteHelpers.h"
 #include "support/PanelFixture.h"
 
 #include <algorithm>
 #include <numeric>
+
+using namespace testSupport;
 
 namespace
 {
@@ -35,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(FrameBuilderTest, CodePacketWorkedExample)
+TEST_F(FrameBuilderTest, CodePacketOfThreeBytesByteForByte)
 {
     Bytes payload{0x80, 0x01, 0xFF};
     const int length = ownedPanel->createCodePacketMessage(0x040000, 3, payload.data());

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace testSupport;
+
 class ReplyDecoderTest : public PanelFixture
 {
 protected:
@@ -75,19 +77,21 @@ constexpr int ignored = -1;
 INSTANTIATE_TEST_SUITE_P(
     Decoder, ReplyOutcomeTest,
     testing::Values(
-        DecodeCase{"IdentityOfTheSupportedDevice", 0, identityReply(0x6C), 0, 108},
+        DecodeCase{"IdentityOfTheSupportedDevice", 0, identityReplyOfFamily(0x6C), 0, 108},
         DecodeCase{"IdentityWithAnyManufacturerAndDeviceId", 0,
-                   withByte(identityReply(0x6C, 0x7F), 2, 0x10), 0, 108},
+                   withByte(identityReplyOfFamily(0x6C, 0x7F), 2, 0x10), 0, 108},
         DecodeCase{"IdentityReadsNothingAfterTheFamilyByte",
                    0,
                    {0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x6C, 0xF7},
                    0,
                    108},
-        DecodeCase{"IdentityOfAnotherDevice", 0, identityReply(0x6D), 100, 0},
-        DecodeCase{"IdentityOfAnotherDeviceKeepsTheDeviceByte", 108, identityReply(0x00), 100, 108},
+        DecodeCase{"IdentityOfAnotherDevice", 0, identityReplyOfFamily(0x6D), 100, 0},
+        DecodeCase{"IdentityOfAnotherDeviceKeepsTheDeviceByte", 108, identityReplyOfFamily(0x00),
+                   100, 108},
         DecodeCase{
             "IdentityRequestIsNotAReply", 0, {0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}, ignored, 0},
-        DecodeCase{"OtherUniversalMessage", 0, withByte(identityReply(0x6C), 3, 0x07), ignored, 0},
+        DecodeCase{"OtherUniversalMessage", 0, withByte(identityReplyOfFamily(0x6C), 3, 0x07),
+                   ignored, 0},
         DecodeCase{"StatusReply", 108, statusReply(0x6C, 0x0B), 11, 108},
         DecodeCase{"StatusReplyWithAnyOffsetTwo", 108, withByte(statusReply(0x6C, 0), 2, 0x33), 0,
                    108},
@@ -283,7 +287,8 @@ TEST_F(ReplyDecoderTest, MessagesFromAnyOtherSourceChangeNothing)
 
     for (MidiInputPort* source : {otherInput.get(), static_cast<MidiInputPort*>(nullptr)})
     {
-        for (const Bytes& message : {identityReply(0x6D), statusReply(0x6C, 0x00), versionTagReply})
+        for (const Bytes& message :
+             {identityReplyOfFamily(0x6D), statusReply(0x6C, 0x00), versionTagReply})
         {
             ownedPanel->handleIncomingMidiMessage(source, rawMessage(message));
             EXPECT_EQ(status(), -1) << hex(message);
@@ -296,7 +301,7 @@ TEST_F(ReplyDecoderTest, MessagesFromAnyOtherSourceChangeNothing)
 
 TEST_F(ReplyDecoderTest, RepliesArriveThroughTheOpenInputsDeliveryThread)
 {
-    ports.deliver(0, rawMessage(identityReply(0x6C)));
+    ports.deliver(0, rawMessage(identityReplyOfFamily(0x6C)));
     ports.waitUntilIdle();
 
     EXPECT_EQ(status(), 0);

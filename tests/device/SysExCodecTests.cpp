@@ -1,9 +1,11 @@
-#include "ByteHelpers.h"
 #include "device/SysExCodecs.h"
+#include "support/ByteHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
+
+using namespace testSupport;
 
 namespace
 {
@@ -100,10 +102,17 @@ TEST(Convert87s, NothingToPackWritesNothing)
 
 struct BoundCase
 {
-    int inputLength;
+    const char* name;
+    Bytes input;
     int bound;
     int expected;
+    const char* packed = nullptr; // the packed bytes in hex, where a row pins them
 };
+
+void PrintTo(const BoundCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PackingBound : public testing::TestWithParam<BoundCase>
 {
@@ -111,33 +120,32 @@ class PackingBound : public testing::TestWithParam<BoundCase>
 
 TEST_P(PackingBound, FailsWithoutWritingAtOrBeyondTheBound)
 {
-    const auto [inputLength, bound, expected] = GetParam();
-    const Bytes input = repeated(0xA5, static_cast<size_t>(inputLength));
+    const auto& c = GetParam();
     int result = 0;
-    const Bytes output = pack(input, bound, result);
+    const Bytes output = pack(c.input, c.bound, result);
 
-    EXPECT_EQ(result, expected);
-    for (size_t i = static_cast<size_t>(bound); i < output.size(); ++i)
+    EXPECT_EQ(result, c.expected);
+    for (size_t i = static_cast<size_t>(c.bound); i < output.size(); ++i)
         EXPECT_EQ(output[i], untouched) << "index " << i;
+    if (c.packed != nullptr)
+    {
+        EXPECT_EQ(hex(firstBytes(output, result)), c.packed);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Codecs, PackingBound,
-                         testing::Values(BoundCase{3, 3, -1}, BoundCase{3, 4, 4},
-                                         BoundCase{7, 7, -1}, BoundCase{7, 8, 8},
-                                         BoundCase{8, 8, -1}, BoundCase{8, 9, -1},
-                                         BoundCase{8, 10, 10}, BoundCase{1, 0, -1}));
-
-TEST(Convert87s, WorkedExampleAgainstTheBound)
-{
-    const Bytes input{0x80, 0x01, 0xFF};
-    int result = 0;
-    pack(input, 3, result);
-    EXPECT_EQ(result, -1);
-
-    const Bytes output = pack(input, 4, result);
-    EXPECT_EQ(result, 4);
-    EXPECT_EQ(hex(firstBytes(output, 4)), "50 00 01 7F");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Codecs, PackingBound,
+    testing::Values(BoundCase{"ThreeBytesOneShort", repeated(0xA5, 3), 3, -1},
+                    BoundCase{"ThreeBytesExactly", repeated(0xA5, 3), 4, 4},
+                    BoundCase{"OneGroupOneShort", repeated(0xA5, 7), 7, -1},
+                    BoundCase{"OneGroupExactly", repeated(0xA5, 7), 8, 8},
+                    BoundCase{"TwoGroupsTwoShort", repeated(0xA5, 8), 8, -1},
+                    BoundCase{"TwoGroupsOneShort", repeated(0xA5, 8), 9, -1},
+                    BoundCase{"TwoGroupsExactly", repeated(0xA5, 8), 10, 10},
+                    BoundCase{"NoRoomAtAll", repeated(0xA5, 1), 0, -1},
+                    BoundCase{"HighBitsOneShort", {0x80, 0x01, 0xFF}, 3, -1},
+                    BoundCase{"HighBitsExactly", {0x80, 0x01, 0xFF}, 4, 4, "50 00 01 7F"}),
+    [](const testing::TestParamInfo<BoundCase>& p) { return std::string(p.param.name); });
 
 struct UnpackCase
 {

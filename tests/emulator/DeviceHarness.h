@@ -1,24 +1,26 @@
 #pragma once
 
-#include "RequestFrames.h"
+#include "HandMadeRequests.h"
 #include "emulator/lib/EmulatedDevice.h"
 
 #include <gtest/gtest.h>
 
+namespace testSupport
+{
 // An emulated device whose replies are collected in order.
 class DeviceHarness : public testing::Test
 {
 protected:
     DeviceHarness() { attach(); }
 
-    void rebuild(const DeviceSettings& settings)
+    void rebuild(const emulator::DeviceSettings& settings)
     {
-        device = std::make_unique<EmulatedDevice>(settings);
+        device = std::make_unique<emulator::EmulatedDevice>(settings);
         attach();
     }
 
     // Sends a frame; returns the replies it produced at once.
-    std::vector<frames::Bytes> send(const frames::Bytes& frame)
+    std::vector<Bytes> send(const Bytes& frame)
     {
         const auto before = replies.size();
         device->receive(frame);
@@ -26,7 +28,7 @@ protected:
     }
 
     // The status of the one status reply a request produced; -1 when there was none.
-    int statusOf(const frames::Bytes& frame)
+    int statusOf(const Bytes& frame)
     {
         const auto produced = send(frame);
         if (produced.size() != 1 || produced[0].size() != 7 || produced[0][4] != 0x00)
@@ -38,8 +40,8 @@ protected:
 
     std::vector<uint8_t> wholeFlash() const { return device->flashContents(); }
 
-    std::unique_ptr<EmulatedDevice> device = std::make_unique<EmulatedDevice>();
-    std::vector<frames::Bytes> replies;
+    std::unique_ptr<emulator::EmulatedDevice> device = std::make_unique<emulator::EmulatedDevice>();
+    std::vector<Bytes> replies;
 
 private:
     void attach()
@@ -52,3 +54,4 @@ private:
             });
     }
 };
+} // namespace testSupport

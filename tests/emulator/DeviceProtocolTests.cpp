@@ -3,7 +3,9 @@
 #include "device/DeviceFirmData.h"
 #include "emulator/lib/DeviceStatus.h"
 
-using frames::Bytes;
+using namespace emulator;
+using namespace testSupport;
+
 
 namespace
 {
@@ -103,7 +105,7 @@ TEST_F(UpdateModeTest, VendorFramesForAnotherDeviceByteOrWithUnknownCommandsGoUn
 
 using DirectReadTest = DeviceHarness;
 
-TEST_F(DirectReadTest, FactoryTagReadsBackAsTheDocumentedReply)
+TEST_F(DirectReadTest, CpldTagReadReplyByteForByte)
 {
     const auto produced = send(frames::directRead(cpldTag, 4));
     ASSERT_EQ(produced.size(), 1u);
@@ -152,13 +154,13 @@ TEST_F(EraseAndWriteTest, EraseThenWriteThenReadBackATag)
     EXPECT_EQ(device->tagOf(RomRegion::Cpld), versionTag("2.00"));
 }
 
-TEST_F(EraseAndWriteTest, AcceptsTheDocumentedCodePacketExample)
+TEST_F(EraseAndWriteTest, ProgramsThreeBytesFromACodePacketByteForByte)
 {
     beginUpdate();
     ASSERT_EQ(statusOf(frames::erase(subSystemStart, 0x1000)), 0);
-    const Bytes documented{0xF0, 0x52, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x10, 0x00, 0x00, 0x03,
+    const Bytes packet{0xF0, 0x52, 0x00, 0x6C, 0x02, 0x00, 0x00, 0x10, 0x00, 0x00, 0x03,
                            0x00, 0x50, 0x00, 0x01, 0x7F, 0x21, 0x47, 0x4B, 0x2C, 0x0D, 0xF7};
-    EXPECT_EQ(statusOf(documented), 0);
+    EXPECT_EQ(statusOf(packet), 0);
     EXPECT_EQ(device->flashBytes(subSystemStart, 4), (Bytes{0x80, 0x01, 0xFF, 0xFF}));
 }
 

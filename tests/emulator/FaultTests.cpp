@@ -2,7 +2,9 @@
 
 #include "emulator/lib/DeviceStatus.h"
 
-using frames::Bytes;
+using namespace emulator;
+using namespace testSupport;
+
 using namespace std::chrono_literals;
 
 namespace

@@ -3,7 +3,9 @@
 #include "emulator/lib/FlashCheck.h"
 #include "emulator/lib/FlashMap.h"
 
-using frames::Bytes;
+using namespace emulator;
+using namespace testSupport;
+
 
 namespace
 {

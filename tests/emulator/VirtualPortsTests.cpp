@@ -1,4 +1,4 @@
-#include "RequestFrames.h"
+#include "HandMadeRequests.h"
 
 #include "emulator/transport/CombinedMidiPorts.h"
 #include "emulator/transport/VirtualDeviceLink.h"
@@ -7,11 +7,14 @@
 
 #include <thread>
 
+using namespace emulator;
+using namespace testSupport;
+
 using namespace std::chrono_literals;
 
 namespace
 {
-juce::MidiMessage message(const frames::Bytes& frame)
+juce::MidiMessage message(const Bytes& frame)
 {
     return juce::MidiMessage(frame.data(), static_cast<int>(frame.size()));
 }
@@ -32,7 +35,7 @@ public:
     std::mutex mutex;
     std::vector<MidiInputPort*> sources;
     std::vector<std::thread::id> threads;
-    std::vector<frames::Bytes> messages;
+    std::vector<Bytes> messages;
 };
 } // namespace
 
@@ -96,7 +99,7 @@ TEST_F(VirtualDeviceLinkTest, DelayedReplyArrivesWhenTheTestAdvancesTheClock)
     ports.waitUntilIdle();
     const std::lock_guard lock(recorder.mutex);
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0], (frames::Bytes{0xF0, 0x52, 0x00, 0x6C, 0x00, 0x00, 0xF7}));
+    EXPECT_EQ(recorder.messages[0], (Bytes{0xF0, 0x52, 0x00, 0x6C, 0x00, 0x00, 0xF7}));
 }
 
 TEST(CombinedMidiPortsTest, ListsTheFirstPortsThenTheSecondAndOpensByThatOrder)

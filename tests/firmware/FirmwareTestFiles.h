@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace testSupport
+{
 inline juce::File shippedImageDirectory()
 {
     return juce::File(QTR_SOURCE_DIR).getChildFile("resources");
@@ -101,3 +103,4 @@ public:
     mutable std::vector<std::string> lookedUp;
     mutable int wholeReads = 0;
 };
+} // namespace testSupport

@@ -1,6 +1,8 @@
 #include "FirmwareTestFiles.h"
 #include "support/PanelFixture.h"
 
+using namespace testSupport;
+
 namespace
 {
 using Box = RecordingMessageBoxes::Box;
@@ -54,19 +56,6 @@ TEST_F(ImageLoadingTest, NoImageFilesAtAllIsSilent)
     }
 }
 
-TEST_F(ImageLoadingTest, OneChangedByteInMainRejectsOnlyMain)
-{
-    copyShippedImages(resourceDirectory.path());
-    changeOneByte(image(1), 0x54321);
-
-    auto& panel = makePanel();
-
-    EXPECT_EQ(boxes.shown(),
-              std::vector<Box>{RecordingMessageBoxes::error("Invalid System file.")});
-    EXPECT_EQ(flags(), (Flags{1, 0, 1, 1, 1}));
-    EXPECT_EQ(panel.getImage(1).getSize(), 0u);
-}
-
 TEST_F(ImageLoadingTest, BootMissingAndDspCorruptedShowOnlyTheDspBox)
 {
     copyShippedImages(resourceDirectory.path());
@@ -113,6 +102,7 @@ struct FailureCase
     size_t slot;
     Fault fault;
     const char* text;
+    juce::int64 changedByte = 7; // the byte a corruption flips
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -129,7 +119,7 @@ class ImageFailureTextTest : public ImageLoadingTest,
 INSTANTIATE_TEST_SUITE_P(
     EverySlot, ImageFailureTextTest,
     testing::Values(FailureCase{0, Fault::Corrupted, "Invalid Boot file."},
-                    FailureCase{1, Fault::Corrupted, "Invalid System file."},
+                    FailureCase{1, Fault::Corrupted, "Invalid System file.", 0x54321},
                     FailureCase{2, Fault::Corrupted, "Invalid SubSystem file."},
                     FailureCase{3, Fault::Corrupted, "Invalid DSP file."},
                     FailureCase{4, Fault::Corrupted, "Invalid CPLD file."},
@@ -144,7 +134,7 @@ TEST_P(ImageFailureTextTest, ShowsTheSlotsTextAndLeavesTheOthersLoaded)
     const auto& c = GetParam();
     copyShippedImages(resourceDirectory.path());
     if (c.fault == Fault::Corrupted)
-        changeOneByte(image(c.slot), 7);
+        changeOneByte(image(c.slot), c.changedByte);
     else
         scripted.failWholeReadsOf = firmwareImages[c.slot].name;
 

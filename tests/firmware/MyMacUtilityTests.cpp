@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+using namespace testSupport;
+
 namespace
 {
 template <typename Case> std::string caseName(const testing::TestParamInfo<Case>& testCase)

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+using namespace testSupport;
+
 namespace
 {
 using Tag = std::array<unsigned char, 5>;

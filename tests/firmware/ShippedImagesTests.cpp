@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace testSupport;
+
 namespace
 {
 class ShippedImageTest : public testing::TestWithParam<FirmwareImage>

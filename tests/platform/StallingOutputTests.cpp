@@ -29,6 +29,14 @@ public:
     size_t buffered = 0;
     size_t takenByDevice = 0;
     std::vector<unsigned char> accepted;
+    // For each write that took bytes: how many, and how many were still buffered before it.
+    struct Write
+    {
+        size_t taken;
+        size_t bufferedBefore;
+        bool operator==(const Write&) const = default;
+    };
+    std::vector<Write> writes;
 
     StallContext context()
     {
@@ -43,12 +51,16 @@ public:
         if (fails)
             return -5;
         const size_t taken = std::min(length, bufferSize - buffered);
+        if (taken > 0)
+            writes.push_back({taken, buffered});
         accepted.insert(accepted.end(), bytes, bytes + taken);
         buffered += taken;
         return static_cast<long>(taken);
     }
 
     size_t bytesPending() override { return buffered; }
+
+    size_t capacity() override { return bufferSize; }
 
     void waitForRoom(std::chrono::milliseconds longest) override { pass(longest); }
 
@@ -136,6 +148,40 @@ TEST(StallingOutputWriteFailure, AMessageThatFitsNeedsNoWait)
     const auto bytes = message(200);
     EXPECT_TRUE(writeAllOrGiveUp(device, bytes.data(), bytes.size(), device.context()));
     EXPECT_EQ(device.elapsed(), 0s);
+}
+
+// An earlier message still in the buffer, partly taken by the device: the next message that fits
+// must not go in beside it, where the device could read a piece of it before the whole is there.
+TEST(StallingOutputWholeWrite, AMessageThatFitsGoesInWholeOnceTheBufferIsEmpty)
+{
+    FakeDevice device;
+    const auto earlier = message(200);
+    ASSERT_TRUE(writeAllOrGiveUp(device, earlier.data(), earlier.size(), device.context()));
+    const auto bytes = message(250);
+    EXPECT_TRUE(writeAllOrGiveUp(device, bytes.data(), bytes.size(), device.context()));
+    EXPECT_EQ(device.writes, (std::vector<FakeDevice::Write>{{200, 0}, {250, 0}}));
+}
+
+TEST(StallingOutputWholeWrite, AStuckEarlierMessageIsGivenUpWithNothingOfTheNextOneWritten)
+{
+    FakeDevice device;
+    device.takesAtMost = 100;
+    const auto earlier = message(200);
+    ASSERT_TRUE(writeAllOrGiveUp(device, earlier.data(), earlier.size(), device.context()));
+    const auto bytes = message(250);
+    EXPECT_FALSE(writeAllOrGiveUp(device, bytes.data(), bytes.size(), device.context()));
+    EXPECT_EQ(device.accepted.size(), earlier.size());
+    EXPECT_GE(device.elapsed(), 10s);
+    EXPECT_LE(device.elapsed(), 11s);
+}
+
+TEST(StallingOutputWholeWrite, AMessageLongerThanTheBufferStillGoesInPieces)
+{
+    FakeDevice device;
+    const auto bytes = message(600);
+    EXPECT_TRUE(writeAllOrGiveUp(device, bytes.data(), bytes.size(), device.context()));
+    EXPECT_EQ(device.accepted, bytes);
+    EXPECT_GT(device.writes.size(), 1u);
 }
 
 TEST(StallingOutputDrain, WaitsWhileTheDeviceTakesTheRest)

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace testSupport
+{
 // Which of the panel's controls are enabled, compared as one value.
 struct ControlStates
 {
@@ -26,3 +28,4 @@ inline std::ostream& operator<<(std::ostream& os, const ControlStates& s)
 }
 
 inline constexpr ControlStates allEnabled{true, true, true, true, true, true};
+} // namespace testSupport

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <functional>
 
+namespace testSupport
+{
 // Counts sleeps instead of sleeping, so that a 30000-poll time-out costs no real time.
 // `beforeEachSleep` lets a test settle in-flight replies or act at a chosen poll.
 class CountingSleeper : public Sleeper
@@ -22,3 +24,4 @@ public:
     std::atomic<long long> sleeps{0};
     std::atomic<long long> sleptMilliseconds{0};
 };
+} // namespace testSupport

@@ -2,6 +2,8 @@
 
 #include "ui/MainComponent.h"
 
+namespace testSupport
+{
 // Reaches the panel's private state for tests.
 class MainComponentProbe
 {
@@ -40,3 +42,4 @@ public:
 private:
     MainComponent& panel;
 };
+} // namespace testSupport

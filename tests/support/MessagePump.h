@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace testSupport
+{
 // Runs the message loop until `done` holds or `timeoutMs` passes; true when it held.
 inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
@@ -21,3 +23,4 @@ inline void pumpFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
+} // namespace testSupport

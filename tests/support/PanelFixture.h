@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace testSupport
+{
 // A panel built on test seams: virtual MIDI ports, recorded message boxes, a counting sleeper
 // and an empty temporary resource directory. Ports are added before makePanel().
 class PanelFixture : public testing::Test
@@ -40,3 +42,4 @@ protected:
     TempResourceDirectory resourceDirectory;
     std::unique_ptr<MainComponent> ownedPanel;
 };
+} // namespace testSupport

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace testSupport
+{
 void PrintTo(const RecordingMessageBoxes::Box& box, std::ostream* os)
 {
     const char* icon = box.icon == juce::MessageBoxIconType::WarningIcon ? "warning"
@@ -9,3 +11,4 @@ void PrintTo(const RecordingMessageBoxes::Box& box, std::ostream* os)
                                                                          : "other";
     *os << "{" << icon << ", \"" << box.title << "\", \"" << box.text << "\"}";
 }
+} // namespace testSupport

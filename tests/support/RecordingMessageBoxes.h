@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+namespace testSupport
+{
 // Records every box and answers it at once, as if the user pressed "OK" straight away.
 class RecordingMessageBoxes : public MessageBoxes
 {
@@ -64,3 +66,4 @@ private:
 };
 
 void PrintTo(const RecordingMessageBoxes::Box& box, std::ostream* os);
+} // namespace testSupport

@@ -2,6 +2,8 @@
 
 #include "platform/ResourceDirectory.h"
 
+namespace testSupport
+{
 // A fresh, empty resource directory that is removed with the object.
 class TempResourceDirectory
 {
@@ -20,3 +22,4 @@ private:
     juce::File directory;
     ResourceDirectory locator;
 };
+} // namespace testSupport

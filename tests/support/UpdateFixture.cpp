@@ -1,7 +1,10 @@
 #include "support/UpdateFixture.h"
 
 #include "device/DeviceFirmData.h"
+#include "device/LinkProtocol.h"
 
+namespace testSupport
+{
 const std::array<int, UpdateFixture::imageSlots> UpdateFixture::regionOfSlot{
     RomRegion::Boot, RomRegion::System, RomRegion::SubSystem, RomRegion::Dsp, RomRegion::Cpld};
 const std::array<const char*, UpdateFixture::imageSlots> UpdateFixture::fileOfSlot{
@@ -16,21 +19,25 @@ juce::MemoryBlock UpdateFixture::shippedImage(int slot)
     return block;
 }
 
-std::array<uint8_t, 4> UpdateFixture::imageTag(int slot)
+emulator::StoredTag UpdateFixture::imageTag(int slot)
 {
     const auto image = shippedImage(slot);
-    std::array<uint8_t, 4> tag{};
-    std::memcpy(tag.data(), static_cast<const uint8_t*>(image.getData()) + image.getSize() - 32, 4);
+    emulator::StoredTag tag{};
+    std::memcpy(tag.data(),
+                static_cast<const uint8_t*>(image.getData()) + image.getSize() -
+                    VersionTag::distanceFromEnd,
+                tag.size());
     return tag;
 }
 
-DeviceSettings UpdateFixture::settingsWithImageTags(std::initializer_list<int> olderRegions)
+emulator::DeviceSettings
+UpdateFixture::settingsWithImageTags(std::initializer_list<int> olderRegions)
 {
-    DeviceSettings settings;
+    emulator::DeviceSettings settings;
     for (int slot = 0; slot < imageSlots; ++slot)
         settings.factoryTags[regionOfSlot[static_cast<size_t>(slot)]] = imageTag(slot);
     for (const int region : olderRegions)
-        settings.factoryTags[region] = versionTag("0.01");
+        settings.factoryTags[region] = emulator::versionTag("0.01");
     return settings;
 }
 
@@ -47,7 +54,7 @@ void UpdateFixture::installImages(std::initializer_list<int> missingSlots)
     }
 }
 
-EmulatedDevice& UpdateFixture::makeDevice(const DeviceSettings& settings)
+emulator::EmulatedDevice& UpdateFixture::makeDevice(const emulator::DeviceSettings& settings)
 {
     device.emplace(settings);
     devicePorts.input = ports.addInput(emulator::emulatedPortName);
@@ -104,22 +111,22 @@ void UpdateFixture::runVersionCheck()
     pumpFor(5);
 }
 
-std::vector<SysExFrame> UpdateFixture::framesOfKind(RequestKind kind) const
+std::vector<emulator::SysExFrame> UpdateFixture::framesOfKind(emulator::RequestKind kind) const
 {
     // Message offsets: F0 7E .. 06 01 is the identity request; vendor frames carry the command
     // at offset 4.
-    std::vector<SysExFrame> frames;
+    std::vector<emulator::SysExFrame> frames;
     for (const auto& frame : device->receivedFrames())
     {
         const bool identity = frame.size() > 4 && frame[1] == 0x7E && frame[3] == 0x06;
         const uint8_t command = frame.size() > 4 ? frame[4] : 0;
-        const bool matches = (kind == RequestKind::Identity && identity) ||
+        const bool matches = (kind == emulator::RequestKind::Identity && identity) ||
                              (!identity && frame.size() > 4 && frame[1] == 0x52 &&
-                              ((kind == RequestKind::BeginUpdate && command == 0x01) ||
-                               (kind == RequestKind::CodePacket && command == 0x02) ||
-                               (kind == RequestKind::EndUpdate && command == 0x04) ||
-                               (kind == RequestKind::Erase && command == 0x0A) ||
-                               (kind == RequestKind::DirectRead && command == 0x60)));
+                              ((kind == emulator::RequestKind::BeginUpdate && command == 0x01) ||
+                               (kind == emulator::RequestKind::CodePacket && command == 0x02) ||
+                               (kind == emulator::RequestKind::EndUpdate && command == 0x04) ||
+                               (kind == emulator::RequestKind::Erase && command == 0x0A) ||
+                               (kind == emulator::RequestKind::DirectRead && command == 0x60)));
         if (matches)
             frames.push_back(frame);
     }
@@ -130,3 +137,4 @@ ControlStates UpdateFixture::controlStates() const
 {
     return ControlStates::of(*ownedPanel);
 }
+} // namespace testSupport

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <optional>
 
+namespace testSupport
+{
 // A panel wired through virtual MIDI ports to an emulated QTR-4, with the shipped images in its
 // resource directory. Each counted poll first lets the device's clock run on by a millisecond and
 // every reply in flight arrive, so a test sees what a real, quick device would do.
@@ -22,20 +24,20 @@ protected:
 
     // The shipped image of a slot, as read from the source tree.
     static juce::MemoryBlock shippedImage(int slot);
-    static std::array<uint8_t, 4> imageTag(int slot);
+    static emulator::StoredTag imageTag(int slot);
 
     // The device tags equal to the images' (so that only System differs by rule), except `older`.
-    DeviceSettings settingsWithImageTags(std::initializer_list<int> olderRegions = {});
+    emulator::DeviceSettings settingsWithImageTags(std::initializer_list<int> olderRegions = {});
 
     void installImages(std::initializer_list<int> missingSlots = {});
-    EmulatedDevice& makeDevice(const DeviceSettings& settings = {});
+    emulator::EmulatedDevice& makeDevice(const emulator::DeviceSettings& settings = {});
     MainComponent& makeUpdaterPanel();
 
     // Presses a button and waits for the worker it starts to end.
     void runExecute();
     void runVersionCheck();
 
-    std::vector<SysExFrame> framesOfKind(RequestKind kind) const;
+    std::vector<emulator::SysExFrame> framesOfKind(emulator::RequestKind kind) const;
 
     ControlStates controlStates() const;
     static constexpr ControlStates onlyExit{false, true, false, false, false, false};
@@ -44,6 +46,7 @@ protected:
     std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
     // Replaces each reply of the device by what reaches the updater's input instead.
     std::function<std::vector<juce::MidiMessage>(const juce::MidiMessage&)> replyFilter;
-    std::optional<EmulatedDevice> device;
+    std::optional<emulator::EmulatedDevice> device;
     emulator::VirtualDevicePorts devicePorts;
 };
+} // namespace testSupport

@@ -1,5 +1,7 @@
 #include "support/PanelFixture.h"
 
+using namespace testSupport;
+
 class LayoutTest : public PanelFixture
 {
 };

@@ -1,6 +1,8 @@
 #include "support/ControlStates.h"
 #include "support/PanelFixture.h"
 
+using namespace testSupport;
+
 namespace
 {
 ControlStates statesOf(const MainComponent& panel)
@@ -101,7 +103,6 @@ TEST_F(PanelStateTest, RescanRefillsListsAndSelectsFirstEntries)
     ports.addInput("Late In B");
     ports.addOutput("Late Out A", {});
     ports.addOutput("Late Out B", {});
-    panel.getInputDeviceBox(); // lists still empty until the rescan
     click(panel.getRescanButton());
 
     EXPECT_EQ(panel.getInputDeviceBox()->getNumItems(), 2);
@@ -116,50 +117,129 @@ TEST_F(PanelStateTest, RescanRefillsListsAndSelectsFirstEntries)
     EXPECT_EQ(panel.getInputDeviceBox()->getNumItems(), 2);
 }
 
-TEST_F(PanelStateTest, RescanWithAListGoneDisablesStarters)
+// The virtual ports, except that a whole list can be made to vanish, as when the one device
+// behind it is unplugged before a rescan.
+class UnpluggablePorts : public MidiPortSystem
+{
+public:
+    explicit UnpluggablePorts(MidiPortSystem& portsToShow) : ports(portsToShow) {}
+
+    juce::StringArray getInputNames() override
+    {
+        return inputsGone ? juce::StringArray() : ports.getInputNames();
+    }
+    juce::StringArray getOutputNames() override
+    {
+        return outputsGone ? juce::StringArray() : ports.getOutputNames();
+    }
+    std::unique_ptr<MidiInputPort> openInput(int index, MidiInputPortCallback& callback) override
+    {
+        return ports.openInput(index, callback);
+    }
+    std::unique_ptr<MidiOutputPort> openOutput(int index) override
+    {
+        return ports.openOutput(index);
+    }
+
+    bool inputsGone = false;
+    bool outputsGone = false;
+
+private:
+    MidiPortSystem& ports;
+};
+
+enum class PortKind
+{
+    input,
+    output
+};
+
+class RescanWithAListGoneTest : public PanelFixture, public testing::WithParamInterface<PortKind>
+{
+protected:
+    UnpluggablePorts unpluggable{ports};
+};
+
+TEST_P(RescanWithAListGoneTest, DisablesExecuteAndVersionCheck)
 {
     ports.addInput("In");
     ports.addOutput("Out", {});
-    auto& panel = makePanel();
-    ports.setOutputOpenable(0, false);
+    ownedPanel = std::make_unique<MainComponent>(
+        Seams{unpluggable, boxes, sleeper, resourceDirectory.resources()});
+    auto& panel = *ownedPanel;
+    pumpFor(5);
+    ASSERT_EQ(statesOf(panel), allEnabled);
+
+    (GetParam() == PortKind::input ? unpluggable.inputsGone : unpluggable.outputsGone) = true;
     click(panel.getRescanButton());
-    EXPECT_EQ(statesOf(panel), allEnabled); // the list is still there: only opening fails
+
+    EXPECT_EQ(statesOf(panel), startersDisabled);
+    EXPECT_EQ(panel.getInputDeviceBox()->getNumItems(), GetParam() == PortKind::input ? 0 : 1);
+    EXPECT_EQ(panel.getOutputDeviceBox()->getNumItems(), GetParam() == PortKind::output ? 0 : 1);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
-TEST_F(PanelStateTest, FailedInputOpenShowsOneBoxAndChangesNothing)
+INSTANTIATE_TEST_SUITE_P(Lists, RescanWithAListGoneTest,
+                         testing::Values(PortKind::input, PortKind::output),
+                         [](const testing::TestParamInfo<PortKind>& p)
+                         { return p.param == PortKind::input ? "InputList" : "OutputList"; });
+
+enum class Starter
 {
+    execute,
+    versionCheck
+};
+
+struct FailedOpenCase
+{
+    const char* name;
+    PortKind failing;
+    Starter starter;
+};
+
+void PrintTo(const FailedOpenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedOpenTest : public PanelFixture, public testing::WithParamInterface<FailedOpenCase>
+{
+};
+
+TEST_P(FailedOpenTest, ShowsOneBoxStartsNoWorkerAndLeavesNothingOpen)
+{
+    const auto& param = GetParam();
     ports.addInput("In");
     ports.addOutput("Out", {});
-    ports.setInputOpenable(0, false);
+    if (param.failing == PortKind::input)
+        ports.setInputOpenable(0, false);
+    else
+        ports.setOutputOpenable(0, false);
     auto& panel = makePanel();
 
-    for (auto* button : {panel.getExecuteButton(), panel.getVersionCheckButton()})
+    click(param.starter == Starter::execute ? panel.getExecuteButton()
+                                            : panel.getVersionCheckButton());
+
+    EXPECT_EQ(boxes.shown(),
+              std::vector{RecordingMessageBoxes::error(param.failing == PortKind::input
+                                                           ? "Can't open MIDI In device."
+                                                           : "Can't open MIDI Out device.")});
+    EXPECT_EQ(statesOf(panel), allEnabled);
+    EXPECT_FALSE(panel.isThreadRunning());
+    EXPECT_FALSE(panel.isCheckVersionRunning());
+    EXPECT_EQ(ports.openOutputs(), 0);
+    if (param.failing == PortKind::input)
     {
-        const auto before = boxes.shown().size();
-        click(button);
-        const auto shown = boxes.shown();
-        ASSERT_EQ(shown.size(), before + 1);
-        EXPECT_EQ(shown.back(), RecordingMessageBoxes::error("Can't open MIDI In device."));
-        EXPECT_EQ(statesOf(panel), allEnabled);
         EXPECT_FALSE(panel.hasOpenInput());
-        EXPECT_EQ(ports.outputOpenCount(0), 0);
-        EXPECT_FALSE(panel.isThreadRunning());
-        EXPECT_FALSE(panel.isCheckVersionRunning());
+        EXPECT_EQ(ports.outputOpenCount(0), 0); // the output is not even tried
     }
 }
 
-TEST_F(PanelStateTest, FailedOutputOpenShowsOneBoxAndStartsNoWorker)
-{
-    ports.addInput("In");
-    ports.addOutput("Out", {});
-    ports.setOutputOpenable(0, false);
-    auto& panel = makePanel();
-
-    click(panel.getExecuteButton());
-
-    EXPECT_EQ(boxes.shown(),
-              std::vector{RecordingMessageBoxes::error("Can't open MIDI Out device.")});
-    EXPECT_EQ(statesOf(panel), allEnabled);
-    EXPECT_FALSE(panel.isThreadRunning());
-    EXPECT_EQ(ports.openOutputs(), 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ports, FailedOpenTest,
+    testing::Values(FailedOpenCase{"InputOnExecute", PortKind::input, Starter::execute},
+                    FailedOpenCase{"InputOnVersionCheck", PortKind::input, Starter::versionCheck},
+                    FailedOpenCase{"OutputOnExecute", PortKind::output, Starter::execute},
+                    FailedOpenCase{"OutputOnVersionCheck", PortKind::output,
+                                   Starter::versionCheck}),
+    [](const testing::TestParamInfo<FailedOpenCase>& p) { return std::string(p.param.name); });

@@ -63,7 +63,7 @@ class ProgressBarFillTest : public ProgressBarLookTest, public testing::WithPara
 };
 } // namespace
 
-TEST_P(ProgressBarFillTest, FillRunsFromOnePixelInsideForValueTimesInnerWidth)
+TEST_P(ProgressBarFillTest, FillCoversTheInnerHeightAndValueTimesTheInnerWidth)
 {
     const auto [value, filledColumns] = GetParam();
     const auto image = render(value, {});
@@ -74,7 +74,7 @@ TEST_P(ProgressBarFillTest, FillRunsFromOnePixelInsideForValueTimesInnerWidth)
         for (int x = filledColumns + 3; x < barWidth; ++x)
             ASSERT_TRUE(isBackground(image, x, y)) << "x=" << x << " y=" << y;
 
-    // Inside the fill, between one pixel from each edge, nothing shows the background.
+    // Inside the fill, one pixel from each edge (22 rows of 24), nothing shows the background.
     for (int y = 1; y < barHeight - 1; ++y)
         for (int x = 2; x < filledColumns; ++x)
             ASSERT_FALSE(isBackground(image, x, y)) << "x=" << x << " y=" << y;
@@ -84,38 +84,50 @@ INSTANTIATE_TEST_SUITE_P(Values, ProgressBarFillTest,
                          testing::Values(FillCase{-0.2, 0}, FillCase{0.0, 0}, FillCase{0.5, 224},
                                          FillCase{1.0, 448}, FillCase{1.7, 448}));
 
-TEST_F(ProgressBarLookTest, FillIsTwentyTwoPixelsHigh)
+struct TextColourCase
 {
-    const auto image = render(0.5, {});
-    for (int y = 1; y < barHeight - 1; ++y)
-        EXPECT_FALSE(isBackground(image, 100, y)) << "y=" << y;
+    const char* name;
+    juce::Colour background;
+    juce::Colour foreground;
+    const char* text;
+};
+
+void PrintTo(const TextColourCase& c, std::ostream* os)
+{
+    *os << c.name;
 }
 
-TEST_F(ProgressBarLookTest, TextIsDrawnInTheContrastingColour)
+class ProgressBarTextTest : public ProgressBarLookTest,
+                            public testing::WithParamInterface<TextColourCase>
 {
-    const auto expected = juce::Colour::contrasting(background, foreground);
-    EXPECT_NE(expected, background);
-    EXPECT_NE(expected, foreground);
+};
 
-    const auto image = render(0.0, "50%");
+TEST_P(ProgressBarTextTest, TextIsDrawnInTheColourContrastingWithTheBarColours)
+{
+    const auto& c = GetParam();
+    bar.setColour(juce::ProgressBar::backgroundColourId, c.background);
+    bar.setColour(juce::ProgressBar::foregroundColourId, c.foreground);
+    const auto expected = juce::Colour::contrasting(c.background, c.foreground);
+    ASSERT_NE(expected, c.background);
+    ASSERT_NE(expected, c.foreground);
+
+    const auto image = render(0.0, c.text);
     EXPECT_GT(pixelsNear(image, expected), 20);
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Palettes, ProgressBarTextTest,
+    testing::Values(TextColourCase{"SilverAndBlue", background, foreground, "50%"},
+                    TextColourCase{"BlackAndDarkGrey", juce::Colours::black,
+                                   juce::Colours::darkgrey, "100%"}),
+    [](const testing::TestParamInfo<TextColourCase>& p) { return std::string(p.param.name); });
+
+TEST_F(ProgressBarLookTest, NoTextAndNoFillLeaveTheBackgroundAlone)
+{
     const auto empty = render(0.0, {});
     for (int y = 0; y < barHeight; ++y)
         for (int x = 0; x < barWidth; ++x)
             ASSERT_TRUE(isBackground(empty, x, y));
-}
-
-TEST_F(ProgressBarLookTest, TextColourFollowsTheBarColours)
-{
-    bar.setColour(juce::ProgressBar::backgroundColourId, juce::Colours::black);
-    bar.setColour(juce::ProgressBar::foregroundColourId, juce::Colours::darkgrey);
-    const auto expected = juce::Colour::contrasting(juce::Colours::black, juce::Colours::darkgrey);
-
-    ASSERT_NE(expected, juce::Colour::contrasting(background, foreground));
-
-    const auto image = render(0.0, "100%");
-    EXPECT_GT(pixelsNear(image, expected), 20);
 }
 
 TEST_F(ProgressBarLookTest, LongTextIsNotShortenedWithAnEllipsis)

@@ -1,12 +1,15 @@
 #include "device/SysExCodecs.h"
+#include "support/ByteHelpers.h"
 #include "support/UpdateFixture.h"
+
+using namespace emulator;
+using namespace testSupport;
 
 // Broken or hostile devices: each run ends with one clear message (or succeeds), and nothing is
 // ever written outside the regions the plan erased.
 namespace
 {
 using Box = RecordingMessageBoxes::Box;
-using Bytes = std::vector<uint8_t>;
 
 bool isDirectReadReply(const juce::MidiMessage& m)
 {
@@ -100,7 +103,7 @@ TEST_F(HostileDeviceTest, DataBeyondTheReceiveBufferIsRefused)
     EXPECT_TRUE(framesOfKind(RequestKind::BeginUpdate).empty());
 }
 
-TEST_F(HostileDeviceTest, ALateReplyTakenForTheNextRequestEndsWithAClearMessage)
+TEST_F(HostileDeviceTest, ALateReplyTakenForTheNextPacketEndsInATransferError)
 {
     installImages();
     makeDevice(settingsWithImageTags());
@@ -111,12 +114,11 @@ TEST_F(HostileDeviceTest, ALateReplyTakenForTheNextRequestEndsWithAClearMessage)
 
     runUpdate();
 
-    const auto shown = boxes.shown();
-    ASSERT_EQ(shown.size(), 1u);
-    const std::vector<Box> endings{Box::info({}, "Firmware update completed!"),
-                                   Box::error("Transfer error occurred."),
-                                   Box::error("Time out error(4)")};
-    EXPECT_NE(std::find(endings.begin(), endings.end(), shown[0]), endings.end()) << shown[0].text;
+    // The late acceptance is taken for the resent packet, so from then on each reply answers the
+    // packet before; the device refuses the resends of packets it has already written, and the
+    // run gives up on them.
+    EXPECT_EQ(boxes.shown(), std::vector{Box::error("Transfer error occurred.")});
+    EXPECT_TRUE(framesOfKind(RequestKind::EndUpdate).empty());
 }
 
 TEST_F(HostileDeviceTest, AFloodOfUnrelatedTrafficDoesNotDisturbTheUpdate)

@@ -3,6 +3,9 @@
 
 #include <thread>
 
+using namespace emulator;
+using namespace testSupport;
+
 namespace
 {
 struct Packet

@@ -3,6 +3,9 @@
 
 #include <thread>
 
+using namespace emulator;
+using namespace testSupport;
+
 // Destroying the panel while a worker is anywhere in its run: the destructor returns well within
 // 2.5 s, sends nothing more to the device, shows no box, and has released the ports.
 namespace
@@ -161,6 +164,8 @@ TEST_F(TeardownTest, WhileTheWorkerWaitsForTheMessageThreadLock)
     while (device->counters().requestsOf(RequestKind::BeginUpdate) == 0 &&
            juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::sleep_for(1ms);
+    ASSERT_GT(device->counters().requestsOf(RequestKind::BeginUpdate), 0)
+        << "the update never began";
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(device->counters().requestsOf(RequestKind::Erase) == 0);
     ASSERT_TRUE(panel.isThreadRunning());

@@ -1,6 +1,9 @@
 #include "device/SysExCodecs.h"
 #include "support/UpdateFixture.h"
 
+using namespace emulator;
+using namespace testSupport;
+
 using Box = RecordingMessageBoxes::Box;
 
 namespace

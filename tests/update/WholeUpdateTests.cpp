@@ -1,10 +1,34 @@
 #include "device/SysExCodecs.h"
 #include "support/UpdateFixture.h"
 
+using namespace emulator;
+using namespace testSupport;
+
 using Box = RecordingMessageBoxes::Box;
 
 class WholeUpdateTest : public UpdateFixture
 {
+protected:
+    // Each region holds its shipped image byte for byte, nothing else changed, and the device has
+    // left its update.
+    void expectEveryRegionHoldsItsImage() const
+    {
+        for (int slot = 0; slot < imageSlots; ++slot)
+        {
+            const auto image = shippedImage(slot);
+            const auto check =
+                device->regionHolds(regionOfSlot[static_cast<size_t>(slot)],
+                                    {static_cast<const uint8_t*>(image.getData()), image.getSize()});
+            EXPECT_TRUE(check) << fileOfSlot[static_cast<size_t>(slot)] << ": " << check.problem;
+        }
+        const auto nothingElse =
+            device->onlyRegionsChanged({RomRegion::Boot, RomRegion::System, RomRegion::SubSystem,
+                                        RomRegion::Dsp, RomRegion::Cpld});
+        EXPECT_TRUE(nothingElse) << nothingElse.problem;
+        EXPECT_TRUE(device->pcieUntouched());
+        EXPECT_TRUE(device->programmedOnlyWhereErasedThisUpdate());
+        EXPECT_FALSE(device->isUpdating());
+    }
 };
 
 TEST_F(WholeUpdateTest, EveryPlannedRegionEndsUpHoldingItsImage)
@@ -16,21 +40,7 @@ TEST_F(WholeUpdateTest, EveryPlannedRegionEndsUpHoldingItsImage)
     runExecute();
 
     EXPECT_EQ(boxes.shown(), std::vector{Box::info({}, "Firmware update completed!")});
-    for (int slot = 0; slot < imageSlots; ++slot)
-    {
-        const auto image = shippedImage(slot);
-        const auto check =
-            device->regionHolds(regionOfSlot[static_cast<size_t>(slot)],
-                                {static_cast<const uint8_t*>(image.getData()), image.getSize()});
-        EXPECT_TRUE(check) << fileOfSlot[static_cast<size_t>(slot)] << ": " << check.problem;
-    }
-    const auto nothingElse =
-        device->onlyRegionsChanged({RomRegion::Boot, RomRegion::System, RomRegion::SubSystem,
-                                    RomRegion::Dsp, RomRegion::Cpld});
-    EXPECT_TRUE(nothingElse) << nothingElse.problem;
-    EXPECT_TRUE(device->pcieUntouched());
-    EXPECT_TRUE(device->programmedOnlyWhereErasedThisUpdate());
-    EXPECT_FALSE(device->isUpdating());
+    expectEveryRegionHoldsItsImage();
 
     int totalBytes = 0;
     for (int slot = 0; slot < imageSlots; ++slot)
@@ -40,6 +50,45 @@ TEST_F(WholeUpdateTest, EveryPlannedRegionEndsUpHoldingItsImage)
               juce::String(totalBytes) + "/" + juce::String(totalBytes));
     EXPECT_EQ(panel.getStepLabel()->getText(), "Complete!");
     EXPECT_EQ(controlStates(), onlyExit);
+}
+
+TEST_F(WholeUpdateTest, AnUpdateInterruptedMidWriteIsFinishedByRunningItAgain)
+{
+    installImages();
+    makeDevice(); // every region is planned
+    constexpr int packetsBeforeTheFault = 10;
+    // Once ten packets of the first region are written, the device refuses the next one seven
+    // times, and the run gives up.
+    beforeDeviceReceives = [this, armed = true](const juce::MidiMessage&) mutable
+    {
+        if (armed && device->counters().requestsOf(RequestKind::CodePacket) ==
+                         packetsBeforeTheFault)
+        {
+            armed = false;
+            ReplyFaults refusals;
+            refusals.forceStatus = 7;
+            refusals.status = 0xFF;
+            device->setFaults(RequestKind::CodePacket, refusals);
+        }
+    };
+    makeUpdaterPanel();
+
+    runExecute();
+
+    ASSERT_EQ(boxes.shown(), std::vector{Box::error("Transfer error occurred.")});
+    ASSERT_EQ(device->flashActivity().packetsProgrammed, packetsBeforeTheFault);
+    ASSERT_EQ(framesOfKind(RequestKind::Erase).size(), 2u); // the first region's tail, then all
+    EXPECT_EQ(device->tagOf(RomRegion::SubSystem), erasedTag);
+    EXPECT_TRUE(framesOfKind(RequestKind::EndUpdate).empty());
+
+    // The user closes the window, opens the updater again on the same device and runs it again.
+    ownedPanel.reset();
+    makeUpdaterPanel();
+    runExecute();
+
+    EXPECT_EQ(boxes.shown(), (std::vector{Box::error("Transfer error occurred."),
+                                          Box::info({}, "Firmware update completed!")}));
+    expectEveryRegionHoldsItsImage();
 }
 
 TEST_F(WholeUpdateTest, FramesGoOutInThePlannedOrder)

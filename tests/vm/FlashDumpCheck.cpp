@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+using namespace emulator;
+
 namespace
 {
 struct ImageRegion

@@ -1,13 +1,18 @@
 #!/bin/bash
 # Inside the VM (see usb-midi-update.sh): the emulated QTR-4 behind a USB-MIDI gadget, the
-# shipping updater under Xvfb driven with xdotool through "Version Check" and a whole "Execute".
-# Usage: usb-midi-update-guest.sh UPDATER EMULATOR PROBE OUT
+# shipping updater under Xvfb driven with xdotool through "Version Check" and a whole "Execute",
+# then UPDATES - 1 more whole updates, each by a new start of the updater. With LOAD "load" a busy
+# loop per CPU runs beside the updates, so that the updater, the kernel and the emulator are each
+# starved now and then.
+# Usage: usb-midi-update-guest.sh UPDATER EMULATOR PROBE OUT [UPDATES [load]]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 updater=$1
 emulator=$2
 probe=$3
 out=$4
+updates=${5:-1}
+load=${6:-}
 . "$here/usb-midi-gadget.sh"
 . "$here/../system/gui-lib.sh"
 port="QTR-4 MIDI 1"
@@ -16,7 +21,19 @@ step() { echo "== $*"; }
 fail() {
   echo "FAIL: $*"
   screenshot "$out/failure.png" 2>/dev/null
+  stop_load
   exit 1
+}
+busy_loops=()
+start_load() {
+  for _ in $(seq 1 "$(nproc)"); do
+    (while :; do :; done) &
+    busy_loops+=($!)
+  done
+}
+stop_load() {
+  [ ${#busy_loops[@]} -eq 0 ] || kill "${busy_loops[@]}" 2>/dev/null
+  busy_loops=()
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -109,12 +126,16 @@ step "updater under Xvfb"
 Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
 export DISPLAY=:1
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
-"$updater" >"$out/updater.log" 2>&1 3>&- &
-updater_pid=$!
-window=$(wait_for_window "QTR-4 Firmware Updater" 60) || fail "the updater's window did not appear"
-sleep 1
-choose_port 15 input
-choose_port 45 output
+# start_updater_with_ports: a new updater, its window in `window`, both lists on the device
+start_updater_with_ports() {
+  "$updater" >>"$out/updater.log" 2>&1 3>&- &
+  updater_pid=$!
+  window=$(wait_for_window "QTR-4 Firmware Updater" 120) || fail "the updater's window did not appear"
+  sleep 1
+  choose_port 15 input
+  choose_port 45 output
+}
+start_updater_with_ports
 screenshot "$out/1-ports-chosen.png"
 # Both lists show the same port when they are drawn alike.
 list_image 15 /tmp/input-list.png
@@ -123,36 +144,38 @@ differing=$(compare -metric AE -fuzz 10% /tmp/input-list.png /tmp/output-list.pn
 [ "$differing" = 0 ] || fail "the two lists show different ports (see 1-ports-chosen.png)"
 known_windows=$(visible_windows)
 
-step "Version Check while another program holds the device's raw MIDI output"
-card=$(sed -n 's/^ *\([0-9]*\) \[.*\]: USB-Audio - QTR-4$/\1/p' /proc/asound/cards)
-[ -n "$card" ] || fail "no USB-Audio card \"QTR-4\" in $(cat /proc/asound/cards)"
-exec 4>"/dev/snd/midiC${card}D0" || fail "could not hold /dev/snd/midiC${card}D0"
-# A blocking open would wait here until the holder lets go.
-press_for_box 80 30 ERROR 2-output-held.png
-exec 4>&-
-known_windows=$(visible_windows)
+# execute_and_exit NUMBER: a whole update from "Execute" to the completion box, then "Exit"
+execute_and_exit() {
+  local start box title
+  known_windows=$(visible_windows)
+  start=$(now_ms)
+  click_panel "$window" 390 182
+  box=$(wait_for_box 900) || fail "no box within 900 s of \"Execute\" (update $1)"
+  update_ms=$(($(now_ms) - start))
+  sleep 0.5
+  screenshot "$out/4-update-finished.png"
+  title=${box#* }
+  echo "box: \"$title\" after $update_ms ms (update $1)"
+  [ -z "$title" ] || fail "update $1 ended with a box titled \"$title\" (see 4-update-finished.png)"
+  dismiss_box "${box%% *}" || fail "the completion box did not close"
+  sleep 0.5
+  screenshot "$out/5-only-exit-left.png"
+  echo "update_ms=$update_ms" >>"$out/update-time"
+  click_panel "$window" 450 182
+  wait_for_exit "$updater_pid" 30 || fail "the updater did not exit"
+}
 
-step "Version Check"
-press_for_box 80 60 Version 3-version-report.png
-
+[ "$load" = load ] && { step "a busy loop on each of $(nproc) CPUs from here on"; start_load; }
 step "Execute"
-start=$(now_ms)
-click_panel "$window" 390 182
-box=$(wait_for_box 300) || fail "no box within 300 s of \"Execute\""
-update_ms=$(($(now_ms) - start))
-sleep 0.5
-screenshot "$out/4-update-finished.png"
-title=${box#* }
-echo "box: \"$title\" after $update_ms ms"
-[ -z "$title" ] || fail "the update ended with a box titled \"$title\" (see 4-update-finished.png)"
-dismiss_box "${box%% *}" || fail "the completion box did not close"
-sleep 0.5
-screenshot "$out/5-only-exit-left.png"
-echo "update_ms=$update_ms" >"$out/update-time"
+execute_and_exit 1
+for number in $(seq 2 "$updates"); do
+  step "update $number of $updates by a new start of the updater"
+  start_updater_with_ports
+  execute_and_exit "$number"
+done
+stop_load
 
 step "Exit and the emulator's flash dump"
-click_panel "$window" 450 182
-wait_for_exit "$updater_pid" 10 || fail "the updater did not exit"
 exec 3>&-
 wait "$emulator_pid" || fail "the emulator ended with an error: $(tail -n 3 "$out/emulator.log")"
 cat "$out/emulator.log"

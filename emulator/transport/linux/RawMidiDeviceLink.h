@@ -6,15 +6,19 @@
 #include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace emulator
 {
 // The emulated device on a raw MIDI device, such as the gadget side of a USB-MIDI gadget
 // ("hw:fmidi,0"): whole SysEx messages read from it go to the device, and replies to requests
-// that came this way are written back to it. Linux only.
+// that came this way are written back to it. Whatever it reads that is not a whole SysEx message
+// is kept as a broken frame: the device would never see it. Linux only.
 class RawMidiDeviceLink
 {
 public:
@@ -33,12 +37,20 @@ public:
 
     long long messagesIn() const { return received; }
     long long bytesIn() const { return receivedBytes; }
+    long long codePacketsIn() const { return receivedCodePackets; }
     long long messagesOut() const { return sent; }
+
+    // Stops reading; what was left unfinished becomes a broken frame.
+    void stopReading();
+    // One line per broken frame so far, in the order they came: the seconds since the link
+    // opened, then the frame's description.
+    std::vector<std::string> brokenFrames() const;
 
 private:
     RawMidiDeviceLink(std::unique_ptr<AlsaRawMidiInput> in, std::unique_ptr<AlsaRawMidiOutput> out,
                       EmulatedDevice& device);
     void readUntilStopped();
+    void keepBrokenFrame(const BrokenFrame& frame);
 
     std::unique_ptr<AlsaRawMidiInput> input;
     std::unique_ptr<AlsaRawMidiOutput> output;
@@ -48,7 +60,11 @@ private:
     std::atomic<bool> stopping{false};
     std::atomic<long long> received{0};
     std::atomic<long long> receivedBytes{0};
+    std::atomic<long long> receivedCodePackets{0};
     std::atomic<long long> sent{0};
+    const std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
+    mutable std::mutex brokenFramesLock;
+    std::vector<std::string> broken;
     std::thread reader;
 };
 } // namespace emulator

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace emulator;
+
 using namespace std::chrono_literals;
 
 namespace

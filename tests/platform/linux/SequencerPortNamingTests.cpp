@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                              {1, 0, 0},
                              {"QTR-4", "QTR-4 MIDI 1", 1},
                              "QTR-4 MIDI 1"},
-                    NameCase{"device name, one port", {1, 0, 0}, {"UM-1", "", 1}, "UM-1"},
-                    NameCase{"device name, several ports", {1, 0, 3}, {"MPU", "", 4}, "MPU-3"},
+                    NameCase{"device name, one port", {1, 0, 0}, {"Loopbox", "", 1}, "Loopbox"},
+                    NameCase{"device name, several ports", {1, 0, 3}, {"Portmix", "", 4}, "Portmix-3"},
                     NameCase{"nameless, one port", {2, 1, 0}, {"", "", 1}, "MIDI 2-1"},
                     NameCase{"nameless, several ports", {2, 1, 1}, {"", "", 2}, "MIDI 2-1-1"}));
 } // namespace

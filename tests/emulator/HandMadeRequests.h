@@ -1,15 +1,14 @@
 #pragma once
 
 #include "device/SysExCodecs.h"
+#include "support/ByteHelpers.h"
 
 #include <cstdint>
 #include <vector>
 
 // Requests built by hand from the byte layouts of the device link, F0 to F7.
-namespace frames
+namespace testSupport::frames
 {
-using Bytes = std::vector<uint8_t>;
-
 inline constexpr uint8_t deviceByte = 0x6C;
 
 inline void appendFiveByteForm(Bytes& frame, uint32_t value)
@@ -93,4 +92,4 @@ inline Bytes codePacket(uint32_t address, const Bytes& payload)
 {
     return codePacket(address, payload, checksum(payload));
 }
-} // namespace frames
+} // namespace testSupport::frames

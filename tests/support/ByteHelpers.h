@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace testSupport
+{
 using Bytes = std::vector<uint8_t>;
 
 inline Bytes repeated(uint8_t value, size_t count)
@@ -46,3 +48,4 @@ inline std::string hex(const Bytes& bytes)
     }
     return text;
 }
+} // namespace testSupport

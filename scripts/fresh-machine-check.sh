@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Tries the README's two commands as a new user would: in a minimal Debian 12 root
+# (debootstrap --variant=minbase bookworm, nothing else installed) into which the project's
+# committed HEAD is cloned, run as root in a chroot. Prints each command's exit status and wall
+# time. Downloads and builds everything, so it is not part of CI. Needs root.
+# Usage: fresh-machine-check.sh [WORK_DIR]   (default: build-fresh in the repository)
+# The root stays in WORK_DIR/root for a look afterwards; the next run starts a new one.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$root/build-fresh}
+source "$root/scripts/chroot-lib.sh"
+
+"$root/scripts/install-packages.sh" debootstrap git mount
+
+target="$work/root"
+chroot_remove "$target"
+trap 'chroot_unmount "$target"' EXIT
+"$root/scripts/debian-root.sh" "$target"
+
+commit=$(git -C "$root" rev-parse HEAD)
+git clone -q "$root" "$target/root/qtr4"
+git -C "$target/root/qtr4" checkout -q "$commit"
+echo "project: $(git -C "$root" log -1 --format='%h %s' "$commit")"
+chroot_mount "$target"
+
+failed=0
+for command in scripts/run-updater.sh scripts/test.sh; do
+  log="$work/$(basename "$command" .sh).log"
+  start=$(date +%s)
+  status=0
+  chroot_run "$target" "cd /root/qtr4 && $command" >"$log" 2>&1 || status=$?
+  seconds=$(($(date +%s) - start))
+  printf '%s: exit status %d, wall time %dm%02ds (log: %s)\n' \
+    "$command" "$status" $((seconds / 60)) $((seconds % 60)) "$log"
+  [ "$status" -eq 0 ] || { failed=1; tail -n 20 "$log"; }
+done
+exit $failed

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The Debian package on a fresh machine: builds it, installs it with apt-get into a minimal
+# Debian 12 root (debootstrap --variant=minbase; the first run keeps the root as a tarball),
+# starts qtr4-updater from the PATH there under an X server of this machine, checks the window's
+# title and that no message box (a firmware image not found) comes with it, presses "Exit", and
+# removes the package with what it pulled in. Needs root and the network.
+# Usage: install-package.sh WORK_DIR
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+mkdir -p "$1"
+work=$(cd "$1" && pwd)
+source "$root/scripts/chroot-lib.sh"
+source "$root/tests/system/gui-lib.sh"
+
+elapsed() { echo "$(($(date +%s) - $1))s"; }
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# The X server runs here; the program in the root reaches it through its socket directory.
+if [ -z "${QTR_UNDER_XVFB:-}" ]; then
+  "$root/scripts/install-deps.sh"
+  export QTR_UNDER_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+step=$(date +%s)
+deb=$("$root/scripts/package-deb.sh" "$work" | tee "$work/package-deb.log" | tail -n 1)
+grep -A100 '^== lintian' "$work/package-deb.log"
+echo "== package built in $(elapsed "$step")"
+
+target="$work/root"
+chroot_remove "$target"
+trap 'kill -9 ${pid:-} 2>/dev/null; umount "$target/tmp/.X11-unix" 2>/dev/null; chroot_unmount "$target"' EXIT
+step=$(date +%s)
+"$root/scripts/debian-root.sh" "$target"
+echo "== fresh root in $(elapsed "$step")"
+chroot_mount "$target"
+mkdir -p "$target/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$target/tmp/.X11-unix"
+cp "$XAUTHORITY" "$target/tmp/xauthority"
+cp "$deb" "$target/tmp/"
+
+packages='dpkg-query -W -f="\${Package}\n" | sort'
+chroot_run "$target" "$packages" >"$work/packages-before.txt"
+step=$(date +%s)
+chroot_run "$target" "cd /tmp && apt-get update -qq &&
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./$(basename "$deb")" >"$work/install.log" 2>&1 ||
+  { tail -n 20 "$work/install.log"; fail "apt-get install ./$(basename "$deb") failed"; }
+chroot_run "$target" "$packages" >"$work/packages-installed.txt"
+comm -13 "$work/packages-before.txt" "$work/packages-installed.txt" >"$work/pulled-in.txt"
+echo "== installed in $(elapsed "$step"), $(wc -l <"$work/pulled-in.txt") packages new:" \
+  "$(tr '\n' ' ' <"$work/pulled-in.txt")"
+build_tools=$(grep -E -- '-dev$|^(gcc|g\+\+|cpp|clang|binutils|make|cmake|ninja-build|dpkg-dev)(-[0-9.]+)?$' \
+  "$work/pulled-in.txt" || true)
+[ -z "$build_tools" ] || fail "the package pulled in build tools: $build_tools"
+
+chroot_run "$target" "command -v qtr4-updater" >/dev/null || fail "qtr4-updater is not on the PATH"
+chroot "$target" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
+  XAUTHORITY=/tmp/xauthority qtr4-updater &
+pid=$!
+if ! window=$(wait_for_window "QTR-4 Firmware Updater" 30); then
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    echo "window of the program: \"$(xdotool getwindowname "$id")\""
+  done
+  fail "no window titled \"QTR-4 Firmware Updater\" appeared"
+fi
+sleep 1
+screenshot "$work/installed-window.png"
+others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" || true)
+[ -z "$others" ] || fail "a box came with the window: \"$(xdotool getwindowname "${others%%$'\n'*}")\""
+click_panel "$window" 450 182
+wait_for_exit "$pid" 5 || fail "\"Exit\" did not end the program with status 0"
+echo "== started from the PATH: window \"QTR-4 Firmware Updater\", no box, \"Exit\" ended it;" \
+  "screenshot $work/installed-window.png"
+
+step=$(date +%s)
+chroot_run "$target" "DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove qtr4-updater" \
+  >"$work/remove.log" 2>&1 || { tail -n 20 "$work/remove.log"; fail "removing the package failed"; }
+chroot_run "$target" "$packages" >"$work/packages-after.txt"
+left=$(chroot_run "$target" "ls -d /usr/lib/qtr4-updater /usr/bin/qtr4-updater /usr/share/applications/qtr4-updater.desktop /usr/share/doc/qtr4-updater 2>/dev/null" || true)
+[ -z "$left" ] || fail "left behind after removal: $left"
+diff "$work/packages-before.txt" "$work/packages-after.txt" >/dev/null ||
+  fail "removal left another set of packages: $(diff "$work/packages-before.txt" "$work/packages-after.txt" | tr '\n' ' ')"
+echo "== removed in $(elapsed "$step"), with everything it pulled in"
+echo "PASS: $(basename "$deb") installs, starts and removes cleanly on a fresh Debian 12 root"
