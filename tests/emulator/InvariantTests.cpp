@@ -6,7 +6,6 @@
 using namespace emulator;
 using namespace testSupport;
 
-
 namespace
 {
 constexpr uint32_t cpldStart = 0x3DB000;

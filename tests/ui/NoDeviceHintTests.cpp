@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace testSupport;
+
 namespace
 {
 // Device lists a test sets at will, devices coming and going between rescans. Nothing opens.
@@ -124,7 +126,9 @@ TEST_F(NoDeviceHintTest, MovesNoControlAndCoversNone)
         auto* child = panel->getChildComponent(i);
         EXPECT_EQ(child->getBounds(), withDevices[static_cast<size_t>(i)]) << i;
         if (child != panel->getNoDeviceHint())
+        {
             EXPECT_FALSE(child->getBounds().intersects(hint)) << child->getName();
+        }
     }
     EXPECT_TRUE(panel->getLocalBounds().contains(hint));
 }

@@ -115,12 +115,13 @@ TEST_P(ProgressBarTextTest, TextIsDrawnInTheColourContrastingWithTheBarColours)
     EXPECT_GT(pixelsNear(image, expected), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Palettes, ProgressBarTextTest,
-    testing::Values(TextColourCase{"SilverAndBlue", background, foreground, "50%"},
-                    TextColourCase{"BlackAndDarkGrey", juce::Colours::black,
-                                   juce::Colours::darkgrey, "100%"}),
-    [](const testing::TestParamInfo<TextColourCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Palettes, ProgressBarTextTest,
+                         testing::Values(TextColourCase{"SilverAndBlue", background, foreground,
+                                                        "50%"},
+                                         TextColourCase{"BlackAndDarkGrey", juce::Colours::black,
+                                                        juce::Colours::darkgrey, "100%"}),
+                         [](const testing::TestParamInfo<TextColourCase>& p)
+                         { return std::string(p.param.name); });
 
 TEST_F(ProgressBarLookTest, NoTextAndNoFillLeaveTheBackgroundAlone)
 {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+using namespace testSupport;
+
 // The panel read as a person reads it: rendered, then each text checked against the space the
 // look gives it and against the colour behind it.
 namespace

@@ -16,9 +16,9 @@ protected:
         for (int slot = 0; slot < imageSlots; ++slot)
         {
             const auto image = shippedImage(slot);
-            const auto check =
-                device->regionHolds(regionOfSlot[static_cast<size_t>(slot)],
-                                    {static_cast<const uint8_t*>(image.getData()), image.getSize()});
+            const auto check = device->regionHolds(
+                regionOfSlot[static_cast<size_t>(slot)],
+                {static_cast<const uint8_t*>(image.getData()), image.getSize()});
             EXPECT_TRUE(check) << fileOfSlot[static_cast<size_t>(slot)] << ": " << check.problem;
         }
         const auto nothingElse =
@@ -61,8 +61,8 @@ TEST_F(WholeUpdateTest, AnUpdateInterruptedMidWriteIsFinishedByRunningItAgain)
     // times, and the run gives up.
     beforeDeviceReceives = [this, armed = true](const juce::MidiMessage&) mutable
     {
-        if (armed && device->counters().requestsOf(RequestKind::CodePacket) ==
-                         packetsBeforeTheFault)
+        if (armed &&
+            device->counters().requestsOf(RequestKind::CodePacket) == packetsBeforeTheFault)
         {
             armed = false;
             ReplyFaults refusals;

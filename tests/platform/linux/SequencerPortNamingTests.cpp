@@ -74,12 +74,11 @@ TEST_P(BridgedPortNameTest, FollowsTheKernelsNamingOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     KernelBridgeNames, BridgedPortNameTest,
-    testing::Values(NameCase{"USB-MIDI subdevice name",
-                             {1, 0, 0},
-                             {"QTR-4", "QTR-4 MIDI 1", 1},
-                             "QTR-4 MIDI 1"},
-                    NameCase{"device name, one port", {1, 0, 0}, {"Loopbox", "", 1}, "Loopbox"},
-                    NameCase{"device name, several ports", {1, 0, 3}, {"Portmix", "", 4}, "Portmix-3"},
-                    NameCase{"nameless, one port", {2, 1, 0}, {"", "", 1}, "MIDI 2-1"},
-                    NameCase{"nameless, several ports", {2, 1, 1}, {"", "", 2}, "MIDI 2-1-1"}));
+    testing::Values(
+        NameCase{
+            "USB-MIDI subdevice name", {1, 0, 0}, {"QTR-4", "QTR-4 MIDI 1", 1}, "QTR-4 MIDI 1"},
+        NameCase{"device name, one port", {1, 0, 0}, {"Loopbox", "", 1}, "Loopbox"},
+        NameCase{"device name, several ports", {1, 0, 3}, {"Portmix", "", 4}, "Portmix-3"},
+        NameCase{"nameless, one port", {2, 1, 0}, {"", "", 1}, "MIDI 2-1"},
+        NameCase{"nameless, several ports", {2, 1, 1}, {"", "", 2}, "MIDI 2-1-1"}));
 } // namespace
