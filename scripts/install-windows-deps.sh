@@ -59,18 +59,10 @@ add_deb_src_entries() {
   echo "Added deb-src entries for the machine's Debian archive in /etc/apt/sources.list.d/qtr4-deb-src.*"
 }
 
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-
+# apt-get source needs the lists of the new entries at once, whatever else is missing.
 if ! has_deb_src; then
   add_deb_src_entries
   $sudo_cmd apt-get update -qq
-elif [ ${#missing[@]} -gt 0 ]; then
-  $sudo_cmd apt-get update -qq
 fi
 
-if [ ${#missing[@]} -gt 0 ]; then
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$root/scripts/install-packages.sh" "${packages[@]}"
