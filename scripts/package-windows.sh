@@ -45,7 +45,7 @@ done < <(shipped_images "$root" "$out")
 printf '!macro InstallImages\n%s!macroend\n!macro RemoveImages\n%s!macroend\n' \
   "$install_lines" "$remove_lines" >"$images_nsh"
 
-files_kb=$(du -s --block-size=1024 --apparent-size "$stage" | cut -f1)
+files_kb=$(find "$stage" -type f -printf '%s\n' | size_kib)
 version_quad=$version
 while [ "$(tr -cd . <<<"$version_quad" | wc -c)" -lt 3 ]; do version_quad+=.0; done
 

@@ -5,15 +5,14 @@
 ;   IMAGES_NSH    a file with the macros InstallImages and RemoveImages, one line per image
 ;   FILES_KB      the installed files' size in KiB, without the uninstaller
 ;   ICON OUT_FILE
-; Per machine, 64-bit only. The uninstaller removes the files it knows by name and then the
-; folders only when empty, so nothing a user put there is lost.
-Unicode true
+; Per machine; the installer is a 64-bit program like the updater, so it starts only where the
+; updater can run. The uninstaller removes the files it knows by name and then the folders only
+; when empty, so nothing a user put there is lost.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include MUI2.nsh
-!include LogicLib.nsh
-!include x64.nsh
 !include "${IMAGES_NSH}"
 
 Name "${PRODUCT_NAME}"
@@ -44,21 +43,17 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "GNU General Public License version 
 
 !insertmacro MUI_LANGUAGE "English"
 
-!macro PerMachine64
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT_NAME} needs a 64-bit Windows." /SD IDOK
-    Abort
-  ${EndIf}
+!macro PerMachine
   SetRegView 64
   SetShellVarContext all
 !macroend
 
 Function .onInit
-  !insertmacro PerMachine64
+  !insertmacro PerMachine
 FunctionEnd
 
 Function un.onInit
-  !insertmacro PerMachine64
+  !insertmacro PerMachine
 FunctionEnd
 
 Section "Install"

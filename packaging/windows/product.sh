@@ -30,3 +30,9 @@ shipped_images() {
   c++ -std=c++20 -Wall -Wextra -I"$root" "$root/packaging/windows/list-images.cpp" -o "$helper"
   "$helper"
 }
+
+# size_kib: reads file sizes in bytes, one a line, and prints their sum in KiB, rounded up, as
+# the list of installed programs shows it
+size_kib() {
+  awk '{ sum += $1 } END { print int((sum + 1023) / 1024) }'
+}

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# Tests the Windows installer under Wine, in a Wine prefix made afresh in the package folder
+# (build-windows/package/, or $WINDOWS_PACKAGE_DIR): builds the packages (scripts/package-windows.sh,
+# which honours QTR_SKIP_WINDOWS_BUILD=1), installs silently, checks the installed files, the
+# images' MD5 against the digests the program checks, the Start-menu shortcut and the entry in the
+# list of installed programs, starts the installed program in an X server (Xvfb) and ends it with
+# "Exit", then uninstalls silently and checks that nothing is left, and that a file of the user's
+# in the program's folder survives an uninstall. Every failed check says what it expected and
+# what it saw; the script exits non-zero when one failed. The window's screenshot lands in
+# screenshots/installed-program.png of the package folder.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${WINDOWS_BUILD_DIR:-$root/build-windows}
+out=${WINDOWS_PACKAGE_DIR:-$build/package}
+
+if [ -z "${QTR_INSTALLER_TEST_IN_XVFB:-}" ]; then
+  set -e
+  "$root/scripts/package-windows.sh"
+  export QTR_INSTALLER_TEST_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+. "$root/packaging/windows/product.sh"
+. "$root/tests/system/gui-lib.sh"
+started=$(date +%s)
+out=$(cd "$out" && pwd)
+version=$(product_version "$build") || exit 1
+installer="$out/$product_file_stem-$version-setup.exe"
+stage="$out/$product_file_stem-$version"
+shots="$out/screenshots"
+mkdir -p "$shots"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+pass() { echo "PASS: $*"; }
+# expect WHAT EXPECTED ACTUAL
+expect() {
+  if [ "$2" = "$3" ]; then pass "$1: $3"; else fail "$1: expected \"$2\", saw \"$3\""; fi
+}
+
+export WINEPREFIX="$out/wine-prefix-installer" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ -d "$WINEPREFIX" ]; then
+  wineserver -k 2>/dev/null
+  wineserver -w
+fi
+rm -rf "$WINEPREFIX"
+mkdir -p "$WINEPREFIX"
+pid=""
+finish() {
+  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  wineserver -w
+}
+trap finish EXIT
+wineboot -i >/dev/null 2>&1
+wineserver -w
+
+install_dir_win="C:\\Program Files\\$product_name"
+install_dir="$WINEPREFIX/drive_c/Program Files/$product_name"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product_name.lnk"
+program_win="$install_dir_win\\$program_file"
+uninstaller_win="$install_dir_win\\$uninstaller_file"
+mapfile -t images < <(shipped_images "$root" "$out")
+expected_files=("$program_file" "$licence_file" "$uninstaller_file")
+for line in "${images[@]}"; do expected_files+=("Resources/${line%% *}"); done
+
+install_silently() {
+  wine "$installer" /S
+  expect "the silent installer's exit status" 0 "$?"
+}
+
+# The uninstaller runs from a copy outside the folder, with _?= naming the folder, as NSIS's own
+# uninstaller does when it is started in place (it then returns at once, before the work is done).
+# Started this way the test waits for the real uninstall and sees its exit status. _?= must stand
+# last and unquoted, so the command line is written into a batch file.
+uninstall_silently() {
+  local copy="$WINEPREFIX/drive_c/uninstaller-copy"
+  rm -rf "$copy"
+  mkdir -p "$copy"
+  if ! cp "$install_dir/$uninstaller_file" "$copy/"; then
+    fail "no uninstaller at $install_dir/$uninstaller_file"
+    return
+  fi
+  printf '@"C:\\uninstaller-copy\\%s" /S _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' \
+    "$uninstaller_file" "$install_dir_win" >"$copy/uninstall.bat"
+  wine cmd /c 'C:\uninstaller-copy\uninstall.bat'
+  expect "the silent uninstaller's exit status" 0 "$?"
+  rm -rf "$copy"
+}
+
+# registry_value NAME: the value of NAME in the program's uninstall entry, or nothing
+registry_value() {
+  wine reg query "HKLM\\$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |
+    sed -n "s/^ *$1 \{2,\}REG_[A-Z_]* \{2,\}//p"
+}
+
+installed_files() {
+  (cd "$install_dir" 2>/dev/null && find . -type f | sed 's|^\./||' | sort)
+}
+
+check_installed_files() {
+  local expected actual line image digest md5
+  expected=$(printf '%s\n' "${expected_files[@]}" | sort)
+  actual=$(installed_files)
+  if [ "$actual" = "$expected" ]; then
+    pass "installed in $install_dir_win: $(echo $actual)"
+  else
+    fail "installed files in $install_dir: expected [$(echo $expected)], saw [$(echo $actual)]"
+  fi
+  cmp -s "$stage/$program_file" "$install_dir/$program_file" ||
+    fail "the installed $program_file differs from the packaged $stage/$program_file"
+  for line in "${images[@]}"; do
+    image=${line%% *} digest=${line#* }
+    md5=$(md5sum "$install_dir/Resources/$image" 2>/dev/null | cut -d' ' -f1)
+    expect "MD5 of the installed Resources\\$image (the digest the program checks)" "$digest" "$md5"
+  done
+  if [ ! -f "$shortcut" ]; then
+    fail "no Start-menu shortcut at $shortcut"
+  elif grep -qaF "$program_win" "$shortcut"; then
+    pass "the Start-menu shortcut \"$product_name\" starts $program_win"
+  else
+    fail "the Start-menu shortcut $shortcut does not name $program_win"
+  fi
+}
+
+check_registry_entry() {
+  local size_without_uninstaller size_of_uninstaller
+  size_without_uninstaller=$(cd "$install_dir" &&
+    find . -type f ! -name "$uninstaller_file" -printf '%s\n' | size_kib)
+  size_of_uninstaller=$(stat -c %s "$install_dir/$uninstaller_file" | size_kib)
+  expect "DisplayName" "$product_name" "$(registry_value DisplayName)"
+  expect "DisplayVersion" "$version" "$(registry_value DisplayVersion)"
+  expect "Publisher" "$product_publisher" "$(registry_value Publisher)"
+  expect "InstallLocation" "$install_dir_win" "$(registry_value InstallLocation)"
+  expect "DisplayIcon" "$program_win,0" "$(registry_value DisplayIcon)"
+  expect "UninstallString" "\"$uninstaller_win\"" "$(registry_value UninstallString)"
+  expect "QuietUninstallString" "\"$uninstaller_win\" /S" "$(registry_value QuietUninstallString)"
+  expect "EstimatedSize (KiB)" "$((size_without_uninstaller + size_of_uninstaller))" \
+    "$(($(registry_value EstimatedSize)))"
+}
+
+# The installed program, started by the path the shortcut names: its window appears with no
+# message box (the program checks its images at start-up and says so in a box when one is
+# missing or wrong, before or after its window shows), and "Exit" ends it with status 0.
+check_installed_program() {
+  local window="" box="" id status
+  wine "$program_win" &
+  pid=$!
+  for _ in $(seq 1 1200); do
+    window=$(window_titled "$product_name") && break
+    window=""
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      is_shadow "$id" || is_main_window "$id" || box=$id
+    done
+    [ -z "$box" ] || break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$window" ] && [ -z "$box" ] && box=$(wait_for_box "$pid" "$window" 5)
+  if [ -n "$box" ]; then
+    screenshot "$shots/installed-program-box.png"
+    fail "a message box \"$(xdotool getwindowname "$box" 2>/dev/null)\" appeared at start-up" \
+      "(screenshot: $shots/installed-program-box.png)"
+    return
+  fi
+  if [ -z "$window" ]; then
+    fail "no window titled \"$product_name\" appeared within 120 s"
+    return
+  fi
+  pass "the installed program shows its window \"$product_name\" with no message box"
+  sleep 1
+  screenshot "$shots/installed-program.png"
+  echo "screenshot: $shots/installed-program.png"
+  click_panel "$window" 450 182
+  wait_for_exit "$pid" 30
+  status=$?
+  pid=""
+  expect "the program's exit status after \"Exit\" (124: still running after 30 s)" 0 "$status"
+}
+
+check_nothing_left() {
+  local left
+  left=$(cd "$WINEPREFIX/drive_c/Program Files" && find "$product_name" 2>/dev/null)
+  expect "what is left of $install_dir_win after the uninstall" "" "$(echo $left)"
+  [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there after the uninstall"
+  if wine reg query "HKLM\\$uninstall_key" >/dev/null 2>&1; then
+    fail "the uninstall entry HKLM\\$uninstall_key is still there after the uninstall"
+  else
+    pass "the uninstall entry and the shortcut are gone"
+  fi
+}
+
+# A file of the user's in the program's folder: the uninstaller removes its own files, keeps
+# that one, and so keeps the folder.
+check_users_file_is_kept() {
+  local note="$install_dir/my-notes.txt"
+  install_silently
+  echo "a user's note" >"$note"
+  uninstall_silently
+  expect "what is left of $install_dir_win after an uninstall with a user's file in it" \
+    "my-notes.txt" "$(echo $(installed_files))"
+  rm -rf "$install_dir"
+}
+
+install_silently
+check_installed_files
+check_registry_entry
+check_installed_program
+uninstall_silently
+check_nothing_left
+check_users_file_is_kept
+
+echo "installer: $installer ($(stat -c %s "$installer") bytes)"
+echo "zip: $out/$product_file_stem-$version.zip ($(stat -c %s "$out/$product_file_stem-$version.zip") bytes)"
+echo "test time under Wine: $(($(date +%s) - started)) s (including a fresh Wine prefix)"
+if [ "$failures" -gt 0 ]; then
+  echo "FAILED: $failures check(s)"
+  exit 1
+fi
+echo "PASSED"
