@@ -142,6 +142,13 @@ check_registry_entry() {
     "$(($(registry_value EstimatedSize)))"
 }
 
+# Ends the program after a failed check, so that the uninstall that follows finds its file free.
+stop_program() {
+  kill -9 "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  pid=""
+}
+
 # The installed program, started by the path the shortcut names: its window appears with no
 # message box (the program checks its images at start-up and says so in a box when one is
 # missing or wrong, before or after its window shows), and "Exit" ends it with status 0.
@@ -164,10 +171,12 @@ check_installed_program() {
     screenshot "$shots/installed-program-box.png"
     fail "a message box \"$(xdotool getwindowname "$box" 2>/dev/null)\" appeared at start-up" \
       "(screenshot: $shots/installed-program-box.png)"
+    stop_program
     return
   fi
   if [ -z "$window" ]; then
     fail "no window titled \"$product_name\" appeared within 120 s"
+    stop_program
     return
   fi
   pass "the installed program shows its window \"$product_name\" with no message box"
