@@ -72,10 +72,19 @@ install_silently() {
   expect "the silent installer's exit status" 0 "$?"
 }
 
+# run_command_line LINE: runs a Windows command line exactly as written (quotes and all), through
+# a batch file, and returns its exit status
+run_command_line() {
+  local dir="$WINEPREFIX/drive_c/test-commands"
+  mkdir -p "$dir"
+  printf '@%s\r\n@exit /b %%ERRORLEVEL%%\r\n' "$1" >"$dir/run.bat"
+  wine cmd /c 'C:\test-commands\run.bat'
+}
+
 # The uninstaller runs from a copy outside the folder, with _?= naming the folder, as NSIS's own
 # uninstaller does when it is started in place (it then returns at once, before the work is done).
 # Started this way the test waits for the real uninstall and sees its exit status. _?= must stand
-# last and unquoted, so the command line is written into a batch file.
+# last and unquoted.
 uninstall_silently() {
   local copy="$WINEPREFIX/drive_c/uninstaller-copy"
   rm -rf "$copy"
@@ -84,11 +93,20 @@ uninstall_silently() {
     fail "no uninstaller at $install_dir/$uninstaller_file"
     return
   fi
-  printf '@"C:\\uninstaller-copy\\%s" /S _?=%s\r\n@exit /b %%ERRORLEVEL%%\r\n' \
-    "$uninstaller_file" "$install_dir_win" >"$copy/uninstall.bat"
-  wine cmd /c 'C:\uninstaller-copy\uninstall.bat'
+  run_command_line "\"C:\\uninstaller-copy\\$uninstaller_file\" /S _?=$install_dir_win"
   expect "the silent uninstaller's exit status" 0 "$?"
   rm -rf "$copy"
+}
+
+# The uninstall as Windows starts it, by the entry's QuietUninstallString: the uninstaller
+# copies itself to the temporary folder, starts the copy and returns 0 at once, so what is seen
+# is that copy's launch; the Wine server is then waited for until the copy has ended.
+uninstall_as_windows_does() {
+  local command
+  command=$(registry_value QuietUninstallString)
+  run_command_line "$command"
+  expect "the exit status of the QuietUninstallString $command (the uninstaller's launch)" 0 "$?"
+  wineserver -w
 }
 
 # registry_value NAME: the value of NAME in the program's uninstall entry, or nothing
@@ -202,15 +220,16 @@ check_nothing_left() {
   fi
 }
 
-# A file of the user's in the program's folder: the uninstaller removes its own files, keeps
-# that one, and so keeps the folder.
+# A file of the user's in the program's folder: the uninstaller, started as Windows starts it,
+# removes its own files, keeps that one, and so keeps the folder.
 check_users_file_is_kept() {
   local note="$install_dir/my-notes.txt"
   install_silently
   echo "a user's note" >"$note"
-  uninstall_silently
+  uninstall_as_windows_does
   expect "what is left of $install_dir_win after an uninstall with a user's file in it" \
     "my-notes.txt" "$(echo $(installed_files))"
+  [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there after the second uninstall"
   rm -rf "$install_dir"
 }
 
