@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows program and its test suites (scripts/build-windows.sh), then runs the unit
 # tests under Wine through CTest, and the GUI tests of the Windows build under Wine and Xvfb.
-# Screenshots land in build-windows/screenshots/wine/.
+# Screenshots land in build-windows/screenshots/wine/. Extra arguments go to cmake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 
-"$root/scripts/build-windows.sh" -DQTR_BUILD_TESTS=ON
+"$root/scripts/build-windows.sh" -DQTR_BUILD_TESTS=ON "$@"
 
 # Wine in a prefix of the build tree, quiet, and without asking to install Mono or Gecko.
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
