@@ -36,6 +36,8 @@ fail() {
   failures=$((failures + 1))
 }
 pass() { echo "PASS: $*"; }
+# one_line TEXT: its lines joined by spaces
+one_line() { paste -sd' ' <<<"$1"; }
 # expect WHAT EXPECTED ACTUAL
 expect() {
   if [ "$2" = "$3" ]; then pass "$1: $3"; else fail "$1: expected \"$2\", saw \"$3\""; fi
@@ -124,9 +126,10 @@ check_installed_files() {
   expected=$(printf '%s\n' "${expected_files[@]}" | sort)
   actual=$(installed_files)
   if [ "$actual" = "$expected" ]; then
-    pass "installed in $install_dir_win: $(echo $actual)"
+    pass "installed in $install_dir_win: $(one_line "$actual")"
   else
-    fail "installed files in $install_dir: expected [$(echo $expected)], saw [$(echo $actual)]"
+    fail "installed files in $install_dir: expected [$(one_line "$expected")]," \
+      "saw [$(one_line "$actual")]"
   fi
   cmp -s "$stage/$program_file" "$install_dir/$program_file" ||
     fail "the installed $program_file differs from the packaged $stage/$program_file"
@@ -211,7 +214,7 @@ check_installed_program() {
 check_nothing_left() {
   local left
   left=$(cd "$WINEPREFIX/drive_c/Program Files" && find "$product_name" 2>/dev/null)
-  expect "what is left of $install_dir_win after the uninstall" "" "$(echo $left)"
+  expect "what is left of $install_dir_win after the uninstall" "" "$(one_line "$left")"
   [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there after the uninstall"
   if wine reg query "HKLM\\$uninstall_key" >/dev/null 2>&1; then
     fail "the uninstall entry HKLM\\$uninstall_key is still there after the uninstall"
@@ -228,7 +231,7 @@ check_users_file_is_kept() {
   echo "a user's note" >"$note"
   uninstall_as_windows_does
   expect "what is left of $install_dir_win after an uninstall with a user's file in it" \
-    "my-notes.txt" "$(echo $(installed_files))"
+    "my-notes.txt" "$(one_line "$(installed_files)")"
   [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there after the second uninstall"
   rm -rf "$install_dir"
 }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the names are used by the scripts that source this
 # The Windows package's names, in one place for scripts/package-windows.sh and
 # scripts/test-windows-installer.sh: source this file. The version is the CMake project's, read
 # from the build; the image names and digests are the program's own table.
