@@ -4,8 +4,9 @@
 # which honours QTR_SKIP_WINDOWS_BUILD=1), installs silently, checks the installed files, the
 # images' MD5 against the digests the program checks, the Start-menu shortcut and the entry in the
 # list of installed programs, starts the installed program in an X server (Xvfb) and ends it with
-# "Exit", then uninstalls silently and checks that nothing is left, and that a file of the user's
-# in the program's folder survives an uninstall. Every failed check says what it expected and
+# "Exit" (checking on the way that the uninstaller refuses to run while the program does), then
+# uninstalls silently and checks that nothing is left, and that a file of the user's in the
+# program's folder survives an uninstall. Every failed check says what it expected and
 # what it saw; the script exits non-zero when one failed. The window's screenshot lands in
 # screenshots/installed-program.png of the package folder.
 set -uo pipefail
@@ -86,9 +87,9 @@ run_command_line() {
 # The uninstaller runs from a copy outside the folder, with _?= naming the folder, as NSIS's own
 # uninstaller does when it is started in place (it then returns at once, before the work is done).
 # Started this way the test waits for the real uninstall and sees its exit status. _?= must stand
-# last and unquoted.
+# last and unquoted. EXPECTED is the exit status the uninstall should end with (0 unless given).
 uninstall_silently() {
-  local copy="$WINEPREFIX/drive_c/uninstaller-copy"
+  local expected=${1:-0} copy="$WINEPREFIX/drive_c/uninstaller-copy"
   rm -rf "$copy"
   mkdir -p "$copy"
   if ! cp "$install_dir/$uninstaller_file" "$copy/"; then
@@ -96,7 +97,7 @@ uninstall_silently() {
     return
   fi
   run_command_line "\"C:\\uninstaller-copy\\$uninstaller_file\" /S _?=$install_dir_win"
-  expect "the silent uninstaller's exit status" 0 "$?"
+  expect "the silent uninstaller's exit status" "$expected" "$?"
   rm -rf "$copy"
 }
 
@@ -170,6 +171,20 @@ stop_program() {
   pid=""
 }
 
+# While the program runs, Windows keeps its file: the uninstaller stops before it removes
+# anything and ends with status 2 (an aborted uninstall), leaving the installation whole.
+check_uninstall_refused_while_running() {
+  local expected
+  uninstall_silently 2
+  expected=$(one_line "$(printf '%s\n' "${expected_files[@]}" | sort)")
+  expect "the installed files after an uninstall refused while the program runs" "$expected" \
+    "$(one_line "$(installed_files)")"
+  expect "DisplayName after an uninstall refused while the program runs" "$product_name" \
+    "$(registry_value DisplayName)"
+  [ -f "$shortcut" ] ||
+    fail "the Start-menu shortcut is gone after an uninstall refused while the program runs"
+}
+
 # The installed program, started by the path the shortcut names: its window appears with no
 # message box (the program checks its images at start-up and says so in a box when one is
 # missing or wrong, before or after its window shows), and "Exit" ends it with status 0.
@@ -204,6 +219,7 @@ check_installed_program() {
   sleep 1
   screenshot "$shots/installed-program.png"
   echo "screenshot: $shots/installed-program.png"
+  check_uninstall_refused_while_running
   click_panel "$window" 450 182
   wait_for_exit "$pid" 30
   status=$?

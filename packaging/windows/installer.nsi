@@ -13,6 +13,7 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include MUI2.nsh
+!include LogicLib.nsh
 !include "${IMAGES_NSH}"
 
 Name "${PRODUCT_NAME}"
@@ -89,10 +90,17 @@ Section "Install"
 SectionEnd
 
 Section "Uninstall"
+  ; A running program keeps its file: stop before anything is removed rather than leave half an
+  ; installation without its entry in the list of installed programs.
+  ClearErrors
+  Delete "$INSTDIR\${PROGRAM}"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT_NAME} is running. Close it, then uninstall again." /SD IDOK
+    Abort
+  ${EndIf}
   Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
   !insertmacro RemoveImages
   RMDir "$INSTDIR\Resources"
-  Delete "$INSTDIR\${PROGRAM}"
   Delete "$INSTDIR\${LICENCE}"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
