@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Tests the Windows installer under Wine, in a Wine prefix made afresh in the package folder
-# (build-windows/package/, or $WINDOWS_PACKAGE_DIR): builds the packages (scripts/package-windows.sh,
-# which honours QTR_SKIP_WINDOWS_BUILD=1), installs silently, checks the installed files, the
-# images' MD5 against the digests the program checks, the Start-menu shortcut and the entry in the
-# list of installed programs, starts the installed program in an X server (Xvfb) and ends it with
-# "Exit" (checking on the way that the uninstaller refuses to run while the program does), then
-# uninstalls silently and checks that nothing is left, and that a file of the user's in the
-# program's folder survives an uninstall. Every failed check says what it expected and
-# what it saw; the script exits non-zero when one failed. The window's screenshot lands in
-# screenshots/installed-program.png of the package folder.
+# (build-windows/package/, or $WINDOWS_PACKAGE_DIR): builds the packages
+# (scripts/package-windows.sh, which honours QTR_SKIP_WINDOWS_BUILD=1), installs silently, checks
+# the installed files, the images' MD5 against the digests the program checks, the Start-menu
+# shortcut and the entry in the list of installed programs, starts the installed program in an
+# X server (Xvfb) and ends it with "Exit" (checking on the way that the uninstaller refuses to run
+# while the program does), then uninstalls silently and checks that nothing is left, and that a
+# file of the user's in the program's folder survives an uninstall. Every failed check says what
+# it expected and what it saw; the script exits non-zero when one failed. The window's
+# screenshot lands in screenshots/installed-program.png of the package folder.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
@@ -261,7 +261,8 @@ check_nothing_left
 check_users_file_is_kept
 
 echo "installer: $installer ($(stat -c %s "$installer") bytes)"
-echo "zip: $out/$product_file_stem-$version.zip ($(stat -c %s "$out/$product_file_stem-$version.zip") bytes)"
+zip_file="$out/$product_file_stem-$version.zip"
+echo "zip: $zip_file ($(stat -c %s "$zip_file") bytes)"
 echo "test time under Wine: $(($(date +%s) - started)) s (including a fresh Wine prefix)"
 if [ "$failures" -gt 0 ]; then
   echo "FAILED: $failures check(s)"

@@ -95,7 +95,8 @@ Section "Uninstall"
   ClearErrors
   Delete "$INSTDIR\${PROGRAM}"
   ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP "${PRODUCT_NAME} is running. Close it, then uninstall again." /SD IDOK
+    MessageBox MB_OK|MB_ICONSTOP \
+      "${PRODUCT_NAME} is running. Close it, then uninstall again." /SD IDOK
     Abort
   ${EndIf}
   Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
