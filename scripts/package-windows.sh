@@ -30,6 +30,7 @@ mkdir -p "$stage/Resources"
 x86_64-w64-mingw32-strip -o "$stage/$program_file" "$app/$program_file"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/$licence_file"
 
+images=$(shipped_images "$root" "$out")
 images_nsh="$out/images.nsh"
 install_lines="" remove_lines=""
 while read -r image digest; do
@@ -41,7 +42,7 @@ while read -r image digest; do
   fi
   install_lines+="  File \"$stage/Resources/$image\""$'\n'
   remove_lines+="  Delete \"\$INSTDIR\\Resources\\$image\""$'\n'
-done < <(shipped_images "$root" "$out")
+done <<<"$images"
 printf '!macro InstallImages\n%s!macroend\n!macro RemoveImages\n%s!macroend\n' \
   "$install_lines" "$remove_lines" >"$images_nsh"
 

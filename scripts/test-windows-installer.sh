@@ -52,10 +52,12 @@ fi
 rm -rf "$WINEPREFIX"
 mkdir -p "$WINEPREFIX"
 pid=""
+# The prefix (about 700 MB) is kept only when a check failed, to be looked into.
 finish() {
   [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
   wineserver -k 2>/dev/null
   wineserver -w
+  [ "$failures" -gt 0 ] || rm -rf "$WINEPREFIX"
 }
 trap finish EXIT
 wineboot -i >/dev/null 2>&1
@@ -66,7 +68,12 @@ install_dir="$WINEPREFIX/drive_c/Program Files/$product_name"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product_name.lnk"
 program_win="$install_dir_win\\$program_file"
 uninstaller_win="$install_dir_win\\$uninstaller_file"
-mapfile -t images < <(shipped_images "$root" "$out")
+listed=$(shipped_images "$root" "$out")
+if [ -z "$listed" ]; then
+  fail "the program's list of images could not be printed"
+  exit 1
+fi
+mapfile -t images <<<"$listed"
 expected_files=("$program_file" "$licence_file" "$uninstaller_file")
 for line in "${images[@]}"; do expected_files+=("Resources/${line%% *}"); done
 
