@@ -6,8 +6,9 @@
 ;   FILES_KB      the installed files' size in KiB, without the uninstaller
 ;   ICON OUT_FILE
 ; Per machine; the installer is a 64-bit program like the updater, so it starts only where the
-; updater can run. The uninstaller removes the files it knows by name and then the folders only
-; when empty, so nothing a user put there is lost.
+; updater can run. The finish page offers no "Run": a program started from the installer would
+; run with the installer's administrator rights. The uninstaller removes the files it knows by
+; name and then the folders only when empty, so nothing a user put there is lost.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -36,7 +37,6 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "GNU General Public License version 
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\${LICENCE}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM}"
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
