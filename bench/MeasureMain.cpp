@@ -7,11 +7,13 @@
 #include "bench/DeviceTimings.h"
 #include "bench/ProcessMeters.h"
 #include "bench/QuietMessageBoxes.h"
+#include "bench/ShippedResources.h"
 #include "bench/UpdateRig.h"
 #include "bench/WhenReady.h"
 #include "emulator/transport/VirtualMidiPorts.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/MyMacUtility.h"
+#include "platform/ProcessStart.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/ThreadSleeper.h"
 #include "ui/MainComponent.h"
@@ -36,11 +38,6 @@ double millis(microseconds t)
 double millisSince(SteadyClock::time_point start)
 {
     return millis(duration_cast<microseconds>(SteadyClock::now() - start));
-}
-
-juce::File shippedResources()
-{
-    return juce::File(QTR_SOURCE_DIR).getChildFile("resources");
 }
 
 // The update run pauses 100 ms before its first erase; that pause is no exchange's doing.
@@ -141,11 +138,14 @@ private:
     {
         const double cpuMs = millis(processMeters::cpuTime() - cpuBefore);
         const double wallMs = millisSince(wallStart);
-        const auto switches = processMeters::contextSwitches() - switchesBefore;
-        std::printf("idle_cpu_ms=%.1f idle_wall_ms=%.0f idle_cpu_percent=%.3f "
-                    "idle_wakeups_per_s=%.1f\n",
-                    cpuMs, wallMs, 100.0 * cpuMs / wallMs,
-                    static_cast<double>(switches) * 1000.0 / wallMs);
+        std::printf("idle_cpu_ms=%.1f idle_wall_ms=%.0f idle_cpu_percent=%.3f ", cpuMs, wallMs,
+                    100.0 * cpuMs / wallMs);
+        const auto switchesAfter = processMeters::contextSwitches();
+        if (switchesBefore && switchesAfter)
+            std::printf("idle_wakeups_per_s=%.1f\n",
+                        static_cast<double>(*switchesAfter - *switchesBefore) * 1000.0 / wallMs);
+        else
+            std::printf("idle_wakeups_per_s=unavailable\n");
         then();
     }
 
@@ -154,7 +154,7 @@ private:
     std::unique_ptr<WhenReady> settle;
     std::unique_ptr<WhenReady> measure;
     microseconds cpuBefore{0};
-    long switchesBefore = 0;
+    std::optional<long> switchesBefore;
     SteadyClock::time_point wallStart;
 };
 
@@ -307,6 +307,12 @@ juce::JUCEApplicationBase* createMeasuringApplication()
 
 int main(int argc, char* argv[])
 {
+#if JUCE_WINDOWS
+    // As the updater starts on Windows: its timer must not be throttled while it runs hidden, and
+    // the poll sleeps measured here are the ones it takes. On Linux the updater's start hands the
+    // quit signals to a watcher thread of its own, which the idle figures would count.
+    ProcessStart::beforeThreads();
+#endif
     juce::JUCEApplicationBase::createInstance = &createMeasuringApplication;
     return runJuceApplication(argc, argv);
 }

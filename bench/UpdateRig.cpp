@@ -2,6 +2,7 @@
 
 #include "app/HelloWorldWindow.h"
 #include "bench/ProcessMeters.h"
+#include "bench/ShippedResources.h"
 #include "emulator/transport/VirtualDeviceLink.h"
 #include "ui/MainComponent.h"
 
@@ -17,8 +18,7 @@ MainComponent& panelOf(const juce::DocumentWindow& window)
 } // namespace
 
 UpdateRig::UpdateRig(const std::optional<emulator::TimingModel>& timing)
-    : device(olderFirmwareEverywhere()),
-      resources(juce::File(QTR_SOURCE_DIR).getChildFile("resources"))
+    : device(olderFirmwareEverywhere()), resources(shippedResources())
 {
     emulator::connectToVirtualPorts(device, ports);
     if (timing)

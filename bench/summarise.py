@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Summarises the runs that scripts/bench.sh collected: min, median and max of each figure."""
+"""Summarises the runs that scripts/bench.sh (or scripts/bench-windows.sh) collected: min, median
+and max of each figure. Measurements that were not run are left out of the table; a figure that a
+system does not report (a value that is not a number) shows no values."""
 import json
 import statistics
 import sys
@@ -52,9 +54,18 @@ def runs_of(results: Path, stem: str):
     runs = []
     for line in path.read_text().splitlines():
         pairs = dict(item.split("=", 1) for item in line.split() if "=" in item)
-        if pairs:
-            runs.append({k: float(v) for k, v in pairs.items()})
+        numbers = {k: float(v) for k, v in pairs.items() if is_number(v)}
+        if numbers:
+            runs.append(numbers)
     return runs
+
+
+def is_number(text: str) -> bool:
+    try:
+        float(text)
+        return True
+    except ValueError:
+        return False
 
 
 def codec_rates(results: Path):
@@ -84,11 +95,14 @@ def main():
     lines = ["| figure | unit | min | median | max | runs | target |",
              "| --- | --- | ---: | ---: | ---: | ---: | --- |"]
     for stem, key, label, unit, target in ROWS:
+        if not (results / f"{stem}.txt").exists():
+            continue
         values = [run[key] for run in runs_of(results, stem) if key in run]
         lines.append(row(label, unit, target, values))
-    rates = codec_rates(results)
-    for name, label, target in CODECS:
-        lines.append(row(label, "MB/s", target, rates.get(name, [])))
+    if (results / "codecs.json").exists():
+        rates = codec_rates(results)
+        for name, label, target in CODECS:
+            lines.append(row(label, "MB/s", target, rates.get(name, [])))
     print("\n".join(lines))
 
 

@@ -22,7 +22,7 @@ std::chrono::microseconds cpuTime()
     return toMicroseconds(usage.ru_utime) + toMicroseconds(usage.ru_stime);
 }
 
-long contextSwitches()
+std::optional<long> contextSwitches()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
