@@ -45,7 +45,9 @@ std::string bridgedPortName(const RawMidiSubdevice& subdevice, const RawMidiSubd
     if (!names.subdeviceName.empty())
         return names.subdeviceName;
     const bool severalPorts = names.subdeviceCount > 1;
-    const auto suffix = severalPorts ? "-" + std::to_string(subdevice.subdevice) : std::string();
+    // Appended rather than "-" + string: GCC 12 at -O3 warns falsely (-Wrestrict) on the latter.
+    const auto suffix =
+        severalPorts ? std::string("-").append(std::to_string(subdevice.subdevice)) : std::string();
     if (!names.deviceName.empty())
         return names.deviceName + suffix;
     return "MIDI " + std::to_string(subdevice.card) + "-" + std::to_string(subdevice.device) +
