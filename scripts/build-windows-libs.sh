@@ -38,7 +38,7 @@ cross_build() {
   local source=$1
   shift
   cmake -S "$source" -B "$source/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Wno-dev "$@" >/dev/null
   cmake --build "$source/build" -j "$jobs" >/dev/null
   cmake --install "$source/build" >/dev/null
 }
