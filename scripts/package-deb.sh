@@ -31,6 +31,8 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_updater
 stage="$build/deb-root"
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --strip >/dev/null
+# As Debian's own packaging strips: no compiler version notes in the program.
+strip --remove-section=.comment "$stage/usr/lib/qtr4-updater/qtr4-updater"
 docs="$stage/usr/share/doc/qtr4-updater"
 gzip -9n "$stage/usr/share/man/man1/qtr4-updater.1"
 gzip -9nc "$linux/changelog" >"$docs/changelog.gz"
@@ -43,9 +45,18 @@ mkdir "$shlibs/debian"
 printf 'Source: qtr4-updater\n\nPackage: qtr4-updater\nArchitecture: any\n' >"$shlibs/debian/control"
 linked=$(cd "$shlibs" && dpkg-shlibdeps -O "$stage/usr/lib/qtr4-updater/qtr4-updater" |
   sed -n 's/^shlibs:Depends=//p')
+# JUCE opens its X11 libraries at run time (dlopen) and cannot make a window without them (the
+# program crashed on a machine that lacked them); no ELF dependency shows them, so their packages
+# are looked up from the sonames JUCE asks for, with its default X11 options.
+loaded=""
+libraries=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for soname in libX11.so.6 libXext.so.6 libXcursor.so.1 libXinerama.so.1 libXrandr.so.2; do
+  [ -e "$libraries/$soname" ] || { echo "package-deb: $libraries/$soname is missing" >&2; exit 1; }
+  loaded+=", $(dpkg-query -S "$(readlink -f "$libraries/$soname")" | cut -d: -f1)"
+done
 # JUCE draws its texts with FreeType from the fonts that /etc/fonts/fonts.conf lists: a font and
 # that file are needed at run time, which no linked library tells.
-depends="$linked, fontconfig-config, fonts-dejavu-core | fonts-liberation2 | fonts-freefont-ttf"
+depends="$linked$loaded, fontconfig-config, fonts-dejavu-core | fonts-liberation2 | fonts-freefont-ttf"
 
 chmod -R u=rwX,go=rX "$stage"
 mkdir "$stage/DEBIAN"
