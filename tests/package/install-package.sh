@@ -33,7 +33,14 @@ echo "== package built in $(elapsed "$step")"
 
 target="$work/root"
 chroot_remove "$target"
-trap 'kill -9 ${pid:-} 2>/dev/null; umount "$target/tmp/.X11-unix" 2>/dev/null; chroot_unmount "$target"' EXIT
+# Every step runs whatever the one before it did: under errexit a failed kill (the program has
+# already ended) would otherwise end the handler and leave the root mounted.
+clean_up() {
+  [ -z "${pid:-}" ] || kill -9 "$pid" 2>/dev/null || true
+  umount "$target/tmp/.X11-unix" 2>/dev/null || umount -l "$target/tmp/.X11-unix" 2>/dev/null || true
+  chroot_unmount "$target"
+}
+trap clean_up EXIT
 step=$(date +%s)
 "$root/scripts/debian-root.sh" "$target"
 echo "== fresh root in $(elapsed "$step")"
