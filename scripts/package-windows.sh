@@ -10,8 +10,12 @@ build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 out=${WINDOWS_PACKAGE_DIR:-$build/package}
 . "$root/packaging/windows/product.sh"
 
-"$root/scripts/install-windows-deps.sh"
-[ "${QTR_SKIP_WINDOWS_BUILD:-0}" = 1 ] || "$root/scripts/build-windows.sh"
+# The build installs what is missing, NSIS and zip included; without it that is done here.
+if [ "${QTR_SKIP_WINDOWS_BUILD:-0}" = 1 ]; then
+  "$root/scripts/install-windows-deps.sh"
+else
+  "$root/scripts/build-windows.sh"
+fi
 
 version=$(product_version "$build")
 app="$build/app"

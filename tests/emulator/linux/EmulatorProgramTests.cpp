@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace emulator;
 
 using namespace std::chrono_literals;
@@ -11,6 +13,25 @@ namespace
 juce::String parse(const juce::String& commandLine, EmulatorOptions& options)
 {
     return parseEmulatorOptions(juce::StringArray::fromTokens(commandLine, " ", "\""), options);
+}
+
+struct ProgramRun
+{
+    juce::String output;
+    juce::uint32 exitCode;
+};
+
+// Runs the emulator program with one option to its end; nothing when it would not start or end.
+std::optional<ProgramRun> runEmulatorWith(const juce::String& option)
+{
+    juce::ChildProcess program;
+    if (!program.start(juce::StringArray{QTR_EMULATOR_PROGRAM, option},
+                       juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+        return std::nullopt;
+    auto output = program.readAllProcessOutput();
+    if (!program.waitForProcessToFinish(10000))
+        return std::nullopt;
+    return ProgramRun{output, program.getExitCode()};
 }
 } // namespace
 
@@ -71,24 +92,18 @@ TEST(EmulatorProgramTest, WithoutAnAlsaSequencerSaysSoAndFails)
     if (juce::File("/dev/snd/seq").exists())
         GTEST_SKIP() << "this machine has an ALSA sequencer";
 
-    juce::ChildProcess program;
-    ASSERT_TRUE(program.start(juce::StringArray{QTR_EMULATOR_PROGRAM, "--no-stdin"},
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto output = program.readAllProcessOutput();
-    ASSERT_TRUE(program.waitForProcessToFinish(10000));
-    EXPECT_NE(program.getExitCode(), 0u);
-    EXPECT_TRUE(output.contains("cannot create the virtual MIDI ports: no ALSA sequencer"))
-        << output;
+    const auto run = runEmulatorWith("--no-stdin");
+    ASSERT_TRUE(run);
+    EXPECT_NE(run->exitCode, 0u);
+    EXPECT_TRUE(run->output.contains("cannot create the virtual MIDI ports: no ALSA sequencer"))
+        << run->output;
 }
 
 TEST(EmulatorProgramTest, ABadOptionIsAUsageError)
 {
-    juce::ChildProcess program;
-    ASSERT_TRUE(program.start(juce::StringArray{QTR_EMULATOR_PROGRAM, "--frobnicate"},
-                              juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
-    const auto output = program.readAllProcessOutput();
-    ASSERT_TRUE(program.waitForProcessToFinish(10000));
-    EXPECT_EQ(program.getExitCode(), 2u);
-    EXPECT_TRUE(output.contains("unknown option: --frobnicate")) << output;
-    EXPECT_TRUE(output.contains("usage: qtr4-emulator")) << output;
+    const auto run = runEmulatorWith("--frobnicate");
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->exitCode, 2u);
+    EXPECT_TRUE(run->output.contains("unknown option: --frobnicate")) << run->output;
+    EXPECT_TRUE(run->output.contains("usage: qtr4-emulator")) << run->output;
 }
