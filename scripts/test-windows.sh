@@ -11,14 +11,11 @@ jobs=${JOBS:-$(nproc)}
 
 # Wine in a prefix of the build tree, quiet, and without asking to install Mono or Gecko.
 export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
 
 # JUCE's message loop needs a window system even when no window is shown, so the unit tests run
-# in an X server too; the Wine server ends before it does.
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wineboot -i >/dev/null 2>&1; wineserver -w
-  ctest --test-dir "$1" --output-on-failure -j "$2" -E "^gui\."; status=$?
-  wineserver -k 2>/dev/null; wineserver -w
-  exit $status' unit-tests "$build" "$jobs"
+# in an X server too, through the GUI tests' own runner: it makes the prefix first and ends the
+# Wine server before the X server ends.
+xvfb-run -a -s "-screen 0 1024x768x24" "$root/tests/system/wine/under-wine.sh" \
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^gui\.'
 
 ctest --test-dir "$build" --output-on-failure -R '^gui\.'
