@@ -1,5 +1,7 @@
 #include "platform/JuceMessageBoxes.h"
 
+#include "platform/TabbedMessageBox.h"
+
 #include <atomic>
 #include <memory>
 
@@ -7,6 +9,14 @@ namespace
 {
 void showNow(juce::MessageBoxIconType icon, const juce::String& title, const juce::String& text)
 {
+    // AlertWindow's text layout draws a tab as one fixed width, or none at all under Wine; a text
+    // with tabs means columns, which its own box lines up.
+    if (text.containsChar('\t'))
+    {
+        TabbedMessageBox box(icon, title, text);
+        box.runModalLoop();
+        return;
+    }
     juce::AlertWindow::showMessageBox(icon, title, text, "OK", nullptr);
 }
 
