@@ -11,15 +11,15 @@ constexpr int rightMargin = 40;
 } // namespace
 
 TabbedMessageBox::TabbedMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
-                                   const juce::String& text)
+                                   const juce::String& messageText)
     : juce::AlertWindow(title, {}, icon), font(getLookAndFeel().getAlertWindowMessageFont()),
-      table(text, font, findColour(juce::AlertWindow::textColourId))
+      table(messageText, font, findColour(juce::AlertWindow::textColourId))
 {
     addButton("OK", 0, juce::KeyPress(juce::KeyPress::escapeKey),
               juce::KeyPress(juce::KeyPress::returnKey));
 
     table.setInterceptsMouseClicks(false, false);
-    table.setTitle(text);
+    table.setTitle(messageText);
     addAndMakeVisible(table);
 
     // The box takes its width from a custom component as if that stood at a tenth of the width

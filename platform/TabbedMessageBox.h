@@ -11,7 +11,7 @@ class TabbedMessageBox : public juce::AlertWindow, private juce::ComponentListen
 {
 public:
     TabbedMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
-                     const juce::String& text);
+                     const juce::String& messageText);
     ~TabbedMessageBox() override;
 
     const TabbedText& message() const { return table; }
