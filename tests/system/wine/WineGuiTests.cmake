@@ -29,4 +29,6 @@ qtr_add_wine_gui_test(gui.wine.ExitButtonEndsTheProgram exit-button.sh qtr4_upda
 if(TARGET qtr4_updater_demo)
   qtr_add_wine_gui_test(gui.wine.DemoVersionCheckAndUpdate demo-update.sh qtr4_updater_demo
     ${QTR_SCREENSHOTS}/wine)
+  qtr_add_wine_gui_test(gui.wine.VersionReportStandsInColumns version-report-columns.sh
+    qtr4_updater_demo ${QTR_SCREENSHOTS}/wine)
 endif()
