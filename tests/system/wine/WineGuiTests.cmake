@@ -7,10 +7,15 @@ set(QTR_WINE_GUI_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix-gui)
 # id, by which the scripts find the program's windows and its exit status.
 function(qtr_wine_launcher target out_var)
   set(launcher ${PROJECT_BINARY_DIR}/wine-launchers/$<TARGET_FILE_BASE_NAME:${target}>)
-  file(GENERATE OUTPUT ${launcher}
-       CONTENT "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} '$<TARGET_FILE:${target}>' \"$@\"\n"
-       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                        WORLD_READ WORLD_EXECUTE)
+  # Several tests share a program's launcher, which is generated once.
+  get_property(generated GLOBAL PROPERTY qtr_wine_launcher_${target})
+  if(NOT generated)
+    file(GENERATE OUTPUT ${launcher}
+         CONTENT "#!/bin/sh\nexec ${CMAKE_CROSSCOMPILING_EMULATOR} '$<TARGET_FILE:${target}>' \"$@\"\n"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                          WORLD_READ WORLD_EXECUTE)
+    set_property(GLOBAL PROPERTY qtr_wine_launcher_${target} TRUE)
+  endif()
   set(${out_var} ${launcher} PARENT_SCOPE)
 endfunction()
 
