@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -140,8 +141,7 @@ FieldStarts fieldStarts(const Renderer& render, const juce::String& report)
 
 bool allEqual(const std::vector<int>& values)
 {
-    return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) ==
-           values.end();
+    return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) == values.end();
 }
 
 TEST(TabbedText, theVersionReportsTagsStandInTwoColumns)
