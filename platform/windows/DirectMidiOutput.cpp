@@ -9,7 +9,8 @@
 // cannot stall like that, stay with JUCE.
 std::optional<std::unique_ptr<MidiOutputPort>> openDirectMidiOutput(const std::string& identifier)
 {
-    const auto device = findWinMmOutput(juce::String::fromUTF8(identifier.c_str()), shippingWinMm());
+    const auto device =
+        findWinMmOutput(juce::String::fromUTF8(identifier.c_str()), shippingWinMm());
     if (!device || !device->isHardware)
         return std::nullopt;
     return WinMmMidiOutput::open(device->id);

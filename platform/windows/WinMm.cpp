@@ -19,9 +19,9 @@ const WinMm& shippingWinMm()
         [](UINT deviceId, UINT message, DWORD_PTR first, DWORD_PTR second)
         {
             // WinMM takes a device id where a handle goes, for the driver queries.
-            return static_cast<MMRESULT>(midiOutMessage(
-                reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(deviceId)), message, first,
-                second));
+            return static_cast<MMRESULT>(
+                midiOutMessage(reinterpret_cast<HMIDIOUT>(static_cast<UINT_PTR>(deviceId)), message,
+                               first, second));
         }};
     return functions;
 }

@@ -35,8 +35,7 @@ std::unique_ptr<WinMmMidiOutput> WinMmMidiOutput::open(UINT deviceId, const WinM
         new WinMmMidiOutput(winMm, handle, std::move(stallContext)));
 }
 
-WinMmMidiOutput::WinMmMidiOutput(const WinMm& functions, HMIDIOUT openHandle,
-                                 StallContext context)
+WinMmMidiOutput::WinMmMidiOutput(const WinMm& functions, HMIDIOUT openHandle, StallContext context)
     : winMm(functions), handle(openHandle), stallContext(std::move(context))
 {
 }

@@ -20,8 +20,9 @@ public:
     static StallContext shippingStallContext();
 
     // Null when the device cannot be opened (missing, or held by another program).
-    static std::unique_ptr<WinMmMidiOutput> open(UINT deviceId, const WinMm& winMm = shippingWinMm(),
-                                                 StallContext stallContext = shippingStallContext());
+    static std::unique_ptr<WinMmMidiOutput>
+    open(UINT deviceId, const WinMm& winMm = shippingWinMm(),
+         StallContext stallContext = shippingStallContext());
     ~WinMmMidiOutput() override;
 
     void sendMessageNow(const juce::MidiMessage& message) override;

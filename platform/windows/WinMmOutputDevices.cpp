@@ -20,8 +20,7 @@ juce::String interfaceName(const WinMm& winMm, UINT deviceId)
 }
 } // namespace
 
-std::optional<WinMmOutputDevice> findWinMmOutput(const juce::String& identifier,
-                                                 const WinMm& winMm)
+std::optional<WinMmOutputDevice> findWinMmOutput(const juce::String& identifier, const WinMm& winMm)
 {
     // JUCE lists the devices whose capabilities it can read, names each by its interface path or,
     // without one, by its product name, and numbers duplicates. It then opens the device whose id

@@ -21,8 +21,8 @@ bool within(const void* watched, const void* block, std::size_t size)
 
 void noteDelete(const void* block, std::size_t size)
 {
-    if (block != nullptr && (within(watchedHeader.load(), block, size) ||
-                             within(watchedBytes.load(), block, size)))
+    if (block != nullptr &&
+        (within(watchedHeader.load(), block, size) || within(watchedBytes.load(), block, size)))
         freedWhileHeld = true;
 }
 } // namespace

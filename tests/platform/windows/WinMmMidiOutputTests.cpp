@@ -149,10 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DriverErrorCase{"LongMsgNotReady", &FakeWinMm::longMsgResult, MIDIERR_NOTREADY},
         DriverErrorCase{"LongMsgDeviceGone", &FakeWinMm::longMsgResult, MMSYSERR_NODRIVER},
-        DriverErrorCase{"LongMsgInvalidHandle", &FakeWinMm::longMsgResult,
-                        MMSYSERR_INVALHANDLE},
-        DriverErrorCase{"LongMsgUnpreparedHeader", &FakeWinMm::longMsgResult,
-                        MIDIERR_UNPREPARED},
+        DriverErrorCase{"LongMsgInvalidHandle", &FakeWinMm::longMsgResult, MMSYSERR_INVALHANDLE},
+        DriverErrorCase{"LongMsgUnpreparedHeader", &FakeWinMm::longMsgResult, MIDIERR_UNPREPARED},
         DriverErrorCase{"PrepareOutOfMemory", &FakeWinMm::prepareResult, MMSYSERR_NOMEM}),
     [](const testing::TestParamInfo<DriverErrorCase>& test) { return test.param.name; });
 
@@ -216,9 +214,9 @@ TEST_P(WinMmMidiOutputOpenError, GivesNoOutput)
     EXPECT_EQ(driver.closeCalls(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WinMmMidiOutputOpenError,
-    testing::Values(OpenErrorCase{"HeldByAnotherProgram", MMSYSERR_ALLOCATED},
-                    OpenErrorCase{"Unplugged", MMSYSERR_BADDEVICEID},
-                    OpenErrorCase{"NoDriver", MMSYSERR_NODRIVER}),
-    [](const testing::TestParamInfo<OpenErrorCase>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WinMmMidiOutputOpenError,
+                         testing::Values(OpenErrorCase{"HeldByAnotherProgram", MMSYSERR_ALLOCATED},
+                                         OpenErrorCase{"Unplugged", MMSYSERR_BADDEVICEID},
+                                         OpenErrorCase{"NoDriver", MMSYSERR_NODRIVER}),
+                         [](const testing::TestParamInfo<OpenErrorCase>& test)
+                         { return test.param.name; });
