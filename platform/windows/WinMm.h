@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <mmsystem.h>
+// The driver queries for a device's interface path.
+#include <mmddk.h>
 
 #include <functional>
 
