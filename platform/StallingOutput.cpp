@@ -29,26 +29,34 @@ private:
 };
 } // namespace
 
+bool waitUntilNothingPendingOrGiveUp(const std::function<size_t()>& pending,
+                                     std::chrono::milliseconds poll, const StallContext& context,
+                                     bool stopping)
+{
+    StallClock clock(context);
+    size_t left = pending();
+    while (left > 0)
+    {
+        if (clock.stalled(stopping || context.stopRaised()))
+            return false;
+        context.sleep(poll);
+        const size_t nowLeft = pending();
+        if (nowLeft < left)
+            clock.progressed();
+        left = nowLeft;
+    }
+    return true;
+}
+
 namespace
 {
 // Waits until the output has passed on every byte it took; false when it took nothing for the
 // limit that applies while running, or after a stop when `stopping`.
 bool waitUntilEmpty(StallingOutput& output, const StallContext& context, bool stopping)
 {
-    StallClock clock(context);
-    size_t pending = output.bytesPending();
-    while (pending > 0)
-    {
-        if (clock.stalled(stopping || context.stopRaised()))
-            return false;
-        // Room appears long before the buffer is empty, so this cannot wait for room.
-        context.sleep(drainWait);
-        const size_t nowPending = output.bytesPending();
-        if (nowPending < pending)
-            clock.progressed();
-        pending = nowPending;
-    }
-    return true;
+    // Room appears long before the buffer is empty, so this cannot wait for room.
+    return waitUntilNothingPendingOrGiveUp([&output] { return output.bytesPending(); }, drainWait,
+                                           context, stopping);
 }
 } // namespace
 

@@ -39,6 +39,13 @@ struct StallContext
     { std::this_thread::sleep_for(span); };
 };
 
+// Waits until `pending()` is 0, looking every `poll`; each drop of it counts as progress. False
+// once it has not dropped for the limit that applies: the one after a stop once the stop is raised,
+// or from the start when `stopping`.
+bool waitUntilNothingPendingOrGiveUp(const std::function<size_t()>& pending,
+                                     std::chrono::milliseconds poll, const StallContext& context,
+                                     bool stopping = false);
+
 // True when every byte was taken; false when the output failed or stalled past the limit.
 // A message that fits the output is handed over whole, once the output is empty: no piece of it
 // waits behind an earlier message, and giving up leaves none of it behind.
