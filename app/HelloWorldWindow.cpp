@@ -2,7 +2,7 @@
 
 #include "ui/MainComponent.h"
 
-const juce::String myProduct("QTR-4 Firmware Updater");
+const juce::String myProduct(QTR_PRODUCT_NAME);
 
 HelloWorldWindow::HelloWorldWindow() : HelloWorldWindow(shippingSeams()) {}
 

@@ -1,5 +1,5 @@
 # What the Windows build adds: the image libraries that Debian's JUCE takes from the system
-# (cross-built by scripts/build-windows-libs.sh), a static link so that
+# (cross-built by scripts/windows/build-libs.sh), a static link so that
 # the programs need no DLL beyond those that ship with Windows, and the updater's icon and
 # version information.
 

@@ -23,8 +23,8 @@ public:
 
     static int getDeviceNum() { return 1; }
     static uint8_t getDeviceId(int index) { return index == 0 ? 0x6C : 0; }
-    static int getPacketSize() { return 4096; }
-    static int getSizeSendbuffer() { return 65536; }
+    static constexpr int getPacketSize() { return 4096; }
+    static constexpr int getSizeSendbuffer() { return 65536; }
 
     static uint32_t getBootRomDataAddress() { return 0x000000; }
     static uint32_t getBootRomDataSize() { return 0x020000; }

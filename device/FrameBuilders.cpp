@@ -1,3 +1,4 @@
+#include "device/CodePacketFrame.h"
 #include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
@@ -9,7 +10,7 @@
 
 namespace
 {
-constexpr int codePacketHeadLength = 11;
+constexpr int codePacketHeadLength = CodePacketFrame::headLength;
 constexpr int checksumLength = LinkProtocol::checksumLength;
 
 void writeVendorHead(unsigned char* body, int32_t deviceId, unsigned char command)

@@ -4,9 +4,17 @@
 #include <cstdint>
 
 // The facts of the device link that more than one side relies on: the updater's builders,
-// decoder and exchanges, and the emulated device. Each is spelled here and nowhere else.
+// decoder and exchanges, and the emulated device. Each is spelled here and nowhere else; the
+// sizes of the updater's buffers and packets are in DeviceFirmData.
 namespace LinkProtocol
 {
+// The universal identity request and reply: universal non-real-time, general information, then
+// the request's or the reply's sub-ID.
+inline constexpr uint8_t universalNonRealTime = 0x7E;
+inline constexpr uint8_t generalInformation = 0x06;
+inline constexpr uint8_t identityRequest = 0x01;
+inline constexpr uint8_t identityReply = 0x02;
+
 // The maker byte that opens every vendor frame, requests and replies alike.
 inline constexpr uint8_t makerId = 0x52;
 
@@ -16,6 +24,11 @@ inline constexpr uint8_t codePacketCommand = 0x02;
 inline constexpr uint8_t endUpdateCommand = 0x04;
 inline constexpr uint8_t eraseCommand = 0x0A;
 inline constexpr uint8_t directReadCommand = 0x60;
+
+// A direct read names its kind of read after the command; the reply repeats it after its own
+// marker.
+inline constexpr uint8_t directReadKind = 0x30;
+inline constexpr uint8_t directReadReplyMarker = 0x04;
 
 // The status a begin-update gets from a device that is not in its "Version-up" mode.
 inline constexpr uint8_t notInVersionUpModeStatus = 0x0B;
@@ -31,8 +44,8 @@ inline constexpr int requestAttempts = 7;
 // A CRC-32 travels in the five-byte form: four groups of seven bits and one of four.
 inline constexpr int checksumLength = 5;
 
-// What a refusal leaves in `lastResult`: 255 is the device's "failed", anything else is taken
-// for another device's answer.
+// What a refusal leaves in `lastResult`: 1 for the device's "failed" (255), 100 for any other
+// status.
 constexpr int32_t resultOfRefusal(int32_t status)
 {
     return status == 255 ? 1 : 100;

@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr uint8_t universalNonRealTime = 0x7E;
+constexpr uint8_t universalNonRealTime = LinkProtocol::universalNonRealTime;
 constexpr uint8_t statusReplyKind = 0x00;
 constexpr uint8_t directReadReplyKind = LinkProtocol::directReadCommand;
 
@@ -41,7 +41,8 @@ private:
 std::optional<int> decodeIdentityReply(const ReplyBytes& reply, std::atomic<int32_t>& deviceId)
 {
     constexpr int familyOffset = 6;
-    if (!reply.holds(familyOffset) || reply.at(3) != 0x06 || reply.at(4) != 0x02)
+    if (!reply.holds(familyOffset) || reply.at(3) != LinkProtocol::generalInformation ||
+        reply.at(4) != LinkProtocol::identityReply)
         return std::nullopt;
 
     int outcome = statusOtherDevice;
@@ -78,7 +79,8 @@ std::optional<int> decodeDirectReadReply(const ReplyBytes& reply)
 
     if (!reply.holds(6))
         return std::nullopt;
-    if (reply.at(5) != 0x04 || reply.at(6) != 0x30)
+    if (reply.at(5) != LinkProtocol::directReadReplyMarker ||
+        reply.at(6) != LinkProtocol::directReadKind)
         return statusRefused;
     if (!reply.holds(lengthOffset + 1))
         return std::nullopt;

@@ -19,22 +19,22 @@ bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit
     return false;
 }
 
-bool MainComponent::sendRequest(const void* body, int length)
+void MainComponent::sendRequest(const void* body, int length)
 {
     // The gate makes "stop raised" and "frame sent" exclusive: once the panel starts closing,
     // nothing more reaches the device.
     const std::lock_guard gate(sendGate);
     if (shouldExit() || midiOutput == nullptr)
-        return false;
+        return;
     midiOutput->sendMessageNow(juce::MidiMessage::createSysExMessage(body, length));
-    return true;
 }
 
 MainComponent::ExchangeOutcome
 MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
                                 const juce::String& timeOutText)
 {
-    for (int attempt = 1; attempt <= LinkProtocol::requestAttempts; ++attempt)
+    // Every pass ends in a return on the last attempt.
+    for (int attempt = 1;; ++attempt)
     {
         if (shouldExit())
             return ExchangeOutcome::stopped;
@@ -64,7 +64,9 @@ MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollL
         }
         else
         {
-            // Also a wait cut short by the stop, which leaves no status: the next attempt ends.
+            // Also a wait cut short by the stop, which leaves no status: the next attempt returns
+            // `stopped`; on the last attempt the exchange fails without a box, as none is shown
+            // once the stop is raised.
             lastResult = LinkProtocol::resultOfRefusal(status);
         }
 
@@ -74,5 +76,4 @@ MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollL
             return ExchangeOutcome::failed;
         }
     }
-    return ExchangeOutcome::failed;
 }

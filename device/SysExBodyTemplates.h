@@ -6,7 +6,9 @@
 // The builders copy a template into the send buffer and fill in the device byte and numbers.
 
 // Universal identity request, sent unchanged.
-inline constexpr unsigned char exd_id[] = {0x7E, 0x00, 0x06, 0x01};
+inline constexpr unsigned char exd_id[] = {LinkProtocol::universalNonRealTime, 0x00,
+                                           LinkProtocol::generalInformation,
+                                           LinkProtocol::identityRequest};
 
 // Erase: vendor head, the erase command, then address and size in the five-byte form.
 // clang-format off
@@ -16,11 +18,12 @@ inline constexpr unsigned char exd_erase[] = {
     0x00, 0x00, 0x00, 0x00, 0x00}; // size
 // clang-format on
 
-// Direct read: vendor head, the read command and 0x30, address and size in the five-byte form, and
-// a closing F7 that stays in the buffer because only the first 14 bytes are sent.
+// Direct read: vendor head, the read command and the kind of read, address and size in the
+// five-byte form, and a closing F7 that stays in the buffer because only the first 14 bytes are
+// sent.
 // clang-format off
 inline constexpr unsigned char exd_ffs_DirectRead[] = {
-    LinkProtocol::makerId, 0x00, 0x58, LinkProtocol::directReadCommand, 0x30,
+    LinkProtocol::makerId, 0x00, 0x58, LinkProtocol::directReadCommand, LinkProtocol::directReadKind,
     0x00, 0x00, 0x00, 0x00, 0x00,        // address
     0x00, 0x00, 0x00, 0x00, 0x00, 0xF7}; // size
 // clang-format on

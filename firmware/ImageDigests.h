@@ -1,6 +1,6 @@
 #pragma once
 
-// MD5 digests of the shipped firmware images, written by scripts/generate-images.py.
+// MD5 digests of the shipped firmware images, written by resources/generate-images.py.
 // Regenerate the images and this file together; never edit one without the other.
 namespace ImageDigests
 {

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <memory>
 
-// An MD5 digest fed in pieces; finish() may be called once. The digest itself comes from the
-// system's or a maintained library's implementation, chosen by the build: OpenSSL where it is
-// available, Windows' own (BCrypt) on Windows.
+// An MD5 digest fed in pieces; finishAsHex() may be called once. The digest itself comes from a
+// maintained implementation, chosen by the build for the target system: OpenSSL's on Linux,
+// Windows' own (BCrypt) on Windows.
 class Md5Digest
 {
 public:

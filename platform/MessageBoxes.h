@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Modal message boxes with the one button "OK". show() returns once the user has dismissed
-// the box; it may be called from any thread.
+// Modal message boxes with the one button "OK". show() returns once the user has dismissed the
+// box, or at once when the calling worker has been asked to stop; it may be called from any
+// thread.
 class MessageBoxes
 {
 public:

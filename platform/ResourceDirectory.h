@@ -3,7 +3,8 @@
 #include "platform/ResourceLocator.h"
 
 // Resources in one directory: the bundle's Resources on macOS, a "Resources" folder beside the
-// executable elsewhere. Names and extensions are matched exactly.
+// executable elsewhere. Names and extensions are matched as the file system matches them: exactly
+// on Linux, ignoring case on Windows.
 class ResourceDirectory : public ResourceLocator
 {
 public:
@@ -12,8 +13,6 @@ public:
     static juce::File applicationResourceDirectory();
 
     juce::File pathForResource(const juce::String& name, const juce::String& type) const override;
-
-    const juce::File& getDirectory() const { return directory; }
 
 private:
     juce::File directory;

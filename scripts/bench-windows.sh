@@ -12,28 +12,23 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 runs=${BENCH_RUNS:-5}
 
-if [ -z "${QTR_BENCH_UNDER_XVFB:-}" ]; then
+. "$root/scripts/lib/xvfb.sh"
+. "$root/scripts/lib/wine.sh"
+if ! in_own_xvfb; then
   if [ -f "$build/CMakeCache.txt" ]; then
-    "$root/scripts/install-windows-deps.sh"
+    "$root/scripts/windows/install-deps.sh"
     cmake -S "$root" -B "$build" -DQTR_BUILD_BENCH=ON >/dev/null
     cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_bench_measure
   else
     "$root/scripts/build-windows.sh" -DQTR_BUILD_BENCH=ON -DQTR_BUILD_TESTS=OFF
   fi
-  if [ -z "${DISPLAY:-}" ]; then
-    export QTR_BENCH_UNDER_XVFB=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-  fi
+  [ -n "${DISPLAY:-}" ] || rerun_in_xvfb "$0" "$@"
 fi
 
-# Wine in a prefix of its own in the build tree, quiet, and without asking to install Mono or
-# Gecko. The prefix is made before the first run, so that its making counts against no run.
-export WINEPREFIX=$build/wine-prefix-bench WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
-wineserver -w
-# The Wine server ends before the X server that xvfb-run started does.
-trap 'wineserver -k 2>/dev/null; wineserver -w' EXIT
+# Wine in a prefix of its own in the build tree, made before the first run, so that its making
+# counts against no run; its server ends before the X server that xvfb-run started does.
+wine_prefix_start "$build/wine-prefix-bench"
+trap wine_prefix_end EXIT
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 results="$build/bench-results"

@@ -9,10 +9,8 @@ build=${BENCH_BUILD_DIR:-$root/build-bench}
 runs=${BENCH_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${QTR_BENCH_UNDER_XVFB:-}" ]; then
-  export QTR_BENCH_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
+. "$root/scripts/lib/xvfb.sh"
+[ -n "${DISPLAY:-}" ] || rerun_in_xvfb "$0" "$@"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_BENCH=ON \
   -DQTR_BUILD_TESTS=OFF >/dev/null

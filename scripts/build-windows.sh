@@ -8,8 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 
-"$root/scripts/install-windows-deps.sh"
-"$root/scripts/build-windows-libs.sh" "$build/third-party/install"
+"$root/scripts/windows/install-deps.sh"
+"$root/scripts/windows/build-libs.sh" "$build/third-party/install"
 
 # JUCE's CMake package is the host's (its juceaide runs on the host); a cross build does not look
 # in the host's multiarch folder for it.

@@ -8,14 +8,15 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$root/build-fresh}
-source "$root/scripts/chroot-lib.sh"
+. "$root/scripts/lib/chroot.sh"
+. "$root/scripts/lib/packages.sh"
 
-"$root/scripts/install-packages.sh" debootstrap git mount
+install_packages debootstrap git mount
 
 target="$work/root"
 chroot_remove "$target"
 trap 'chroot_unmount "$target"' EXIT
-"$root/scripts/debian-root.sh" "$target"
+"$root/scripts/debian/debian-root.sh" "$target"
 
 commit=$(git -C "$root" rev-parse HEAD)
 git clone -q "$root" "$target/root/qtr4"

@@ -16,4 +16,5 @@ packages=(
   python3 patch git
 )
 
-"$root/scripts/install-packages.sh" "${packages[@]}"
+. "$root/scripts/lib/packages.sh"
+install_packages "${packages[@]}"

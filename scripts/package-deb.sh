@@ -12,7 +12,8 @@ out=$(cd "${1:-$build}" && pwd)
 linux="$root/packaging/linux"
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/install-packages.sh" dpkg-dev lintian desktop-file-utils
+. "$root/scripts/lib/packages.sh"
+install_packages dpkg-dev lintian desktop-file-utils
 
 version=$(dpkg-parsechangelog -l "$linux/changelog" -S Version)
 arch=$(dpkg --print-architecture)

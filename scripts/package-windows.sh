@@ -12,12 +12,13 @@ out=${WINDOWS_PACKAGE_DIR:-$build/package}
 
 # The build installs what is missing, NSIS and zip included; without it that is done here.
 if [ "${QTR_SKIP_WINDOWS_BUILD:-0}" = 1 ]; then
-  "$root/scripts/install-windows-deps.sh"
+  "$root/scripts/windows/install-deps.sh"
 else
   "$root/scripts/build-windows.sh"
 fi
 
-version=$(product_version "$build")
+load_product_names "$build"
+version=$product_version
 app="$build/app"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)

@@ -15,7 +15,8 @@ export WINEPREFIX=$build/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 # JUCE's message loop needs a window system even when no window is shown, so the unit tests run
 # in an X server too, through the GUI tests' own runner: it makes the prefix first and ends the
 # Wine server before the X server ends.
-xvfb-run -a -s "-screen 0 1024x768x24" "$root/tests/system/wine/under-wine.sh" \
+. "$root/scripts/lib/xvfb.sh"
+in_xvfb "$root/tests/system/wine/under-wine.sh" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^gui\.'
 
 ctest --test-dir "$build" --output-on-failure -R '^gui\.'

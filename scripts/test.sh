@@ -5,6 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 # The VM tests boot Debian's kernel with a USB-MIDI device: their packages and kernel come first.
-"$root/scripts/install-vm-deps.sh" "${BUILD_DIR:-$root/build}/vm-kernel" >/dev/null
+"$root/tests/vm/install-vm-deps.sh" "${BUILD_DIR:-$root/build}/vm-kernel" >/dev/null
 "$root/scripts/build.sh" -DQTR_BUILD_TESTS=ON "$@"
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"

@@ -84,10 +84,8 @@ public:
     juce::Label* getStepLabel() const { return stepLabel; }
     juce::Label* getNoDeviceHint() const { return noDeviceHint; }
     double getProgress() const { return progress; }
-    bool isImageLoaded(int slot) const { return imageLoaded[static_cast<size_t>(slot)] != 0; }
     const juce::MemoryBlock& getImage(int slot) const { return images[static_cast<size_t>(slot)]; }
     bool hasOpenInput() const { return midiInput != nullptr; }
-    bool hasOpenOutput() const { return midiOutput != nullptr; }
     bool isCheckVersionRunning() const { return checkVersionThread.isThreadRunning(); }
 
 private:
@@ -98,7 +96,7 @@ private:
                          const juce::String& caption, const juce::StringArray& names);
     void fillDeviceBox(juce::ComboBox& box, const juce::StringArray& names);
     void startWorkerFromButton(juce::Button* button);
-    bool sendRequest(const void* body, int length);
+    void sendRequest(const void* body, int length);
     void raiseStop();
     static void waitForWorker(juce::Thread& worker);
     void loadImages();

@@ -1,5 +1,6 @@
 #include "emulator/lib/DeviceModel.h"
 
+#include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
 #include "emulator/lib/DeviceStatus.h"
@@ -27,7 +28,7 @@ constexpr std::size_t readSubKindOffset = 5;
 constexpr std::size_t readAddressOffset = 6;
 constexpr std::size_t readLengthOffset = 11;
 
-constexpr int largestPacket = 4096;
+constexpr int largestPacket = DeviceFirmData::getPacketSize();
 constexpr uint32_t largestRead = 16383; // the reply carries the length in the two-byte form
 constexpr uint32_t sectorSize = 4096;
 } // namespace
@@ -146,7 +147,7 @@ DeviceAnswer DeviceModel::program(FrameBytes frame)
 DeviceAnswer DeviceModel::directRead(FrameBytes frame) const
 {
     if ((frame.size() != directReadSize && frame.size() != fullDirectReadSize) ||
-        !hasOnlyDataBytes(frame) || frame[readSubKindOffset] != 0x30)
+        !hasOnlyDataBytes(frame) || frame[readSubKindOffset] != LinkProtocol::directReadKind)
         return answer(DeviceStatus::malformed);
     const uint8_t lengthGroups[5] = {
         frame[readLengthOffset], frame[readLengthOffset + 1], frame[readLengthOffset + 2],

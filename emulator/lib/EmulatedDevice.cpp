@@ -1,5 +1,6 @@
 #include "emulator/lib/EmulatedDevice.h"
 
+#include "device/LinkProtocol.h"
 #include "emulator/lib/DeviceStatus.h"
 #include "emulator/lib/FlashMap.h"
 
@@ -96,7 +97,7 @@ SysExFrame EmulatedDevice::answerTo(RequestKind kind, FrameBytes frame, Duration
 void EmulatedDevice::applyReplyFaults(RequestKind kind, SysExFrame& reply)
 {
     auto& plan = faults[indexOf(kind)];
-    const bool isIdentityReply = reply[1] == 0x7E;
+    const bool isIdentityReply = reply[1] == LinkProtocol::universalNonRealTime;
     const bool isDirectReadReply =
         !isIdentityReply && reply[vendorKindOffset] == LinkProtocol::directReadCommand;
     if (isDirectReadReply && use(plan.corruptChecksums))

@@ -21,8 +21,13 @@ SysExFrame identityReply(uint8_t midiDeviceId, uint8_t familyByte)
 {
     // Universal identity reply: manufacturer, family (low, high), member (low, high), and a
     // four-byte software revision.
-    return {0xF0, 0x7E, midiDeviceId, 0x06, 0x02, manufacturerId, familyByte, 0x00,
-            0x00, 0x00, 0x01,         0x00, 0x00, 0x00,           0xF7};
+    // clang-format off
+    return {0xF0, LinkProtocol::universalNonRealTime, midiDeviceId,
+            LinkProtocol::generalInformation, LinkProtocol::identityReply,
+            manufacturerId, familyByte, 0x00, 0x00, 0x00,
+            0x01, 0x00, 0x00, 0x00,
+            0xF7};
+    // clang-format on
 }
 
 SysExFrame statusReply(uint8_t deviceByte, uint8_t status)
@@ -35,8 +40,11 @@ SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data)
     std::vector<unsigned char> unpacked(data.begin(), data.end());
     const int length = static_cast<int>(unpacked.size());
 
+    // clang-format off
     SysExFrame frame{0xF0, manufacturerId, 0x00, deviceByte, LinkProtocol::directReadCommand,
-                     0x04, 0x30,           0x00, 0x00};
+                     LinkProtocol::directReadReplyMarker, LinkProtocol::directReadKind,
+                     0x00, 0x00};
+    // clang-format on
     unsigned char lengthForm[2];
     ConvertLengthTo7(length, lengthForm);
     // Byte by byte: GCC 12 wrongly warns (-Warray-bounds) on a range insert into the frame just

@@ -19,8 +19,10 @@ bool isFramed(FrameBytes frame)
 
 bool isIdentityRequest(FrameBytes frame, uint8_t midiDeviceId)
 {
-    return frame.size() == 6 && isFramed(frame) && frame[1] == 0x7E &&
-           (frame[2] == midiDeviceId || frame[2] == 0x7F) && frame[3] == 0x06 && frame[4] == 0x01;
+    return frame.size() == 6 && isFramed(frame) && frame[1] == LinkProtocol::universalNonRealTime &&
+           (frame[2] == midiDeviceId || frame[2] == 0x7F) &&
+           frame[3] == LinkProtocol::generalInformation &&
+           frame[4] == LinkProtocol::identityRequest;
 }
 
 bool isVendorRequestFor(FrameBytes frame, uint8_t deviceByte)

@@ -1,27 +1,24 @@
 # shellcheck shell=bash disable=SC2034 # the names are used by the scripts that source this
 # The Windows package's names, in one place for scripts/package-windows.sh and
-# scripts/test-windows-installer.sh: source this file. The version is the CMake project's, read
-# from the build; the image names and digests are the program's own table.
+# tests/package/windows-installer.sh: source this file, then call load_product_names. The
+# product's names and version are CMake's, read from the build; the image names and digests are
+# the program's own table.
 
-# The window's title: the name of the Start-menu shortcut, the install folder and the entry in
-# the list of installed programs.
-product_name="QTR-4 Firmware Updater"
-product_publisher="TESKA"
-product_file_stem="QTR-4-Firmware-Updater"
-program_file="qtr4-updater.exe"
 uninstaller_file="uninstall.exe"
 licence_file="LICENSE.txt"
-uninstall_key="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_name"
 
-# product_version BUILD_DIR: the project's version as the build's CMake cache holds it
-product_version() {
-  local version
-  version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt" 2>/dev/null)
-  if [ -z "$version" ]; then
-    echo "no project version in $1/CMakeCache.txt: is it a configured build?" >&2
+# load_product_names BUILD_DIR: sets the names from the build's product.sh, and those the
+# package derives from them. The product's name is the window's title, the name of the
+# Start-menu shortcut, the install folder and the entry in the list of installed programs.
+load_product_names() {
+  if [ ! -f "$1/product.sh" ]; then
+    echo "no product.sh in $1: is it a configured build?" >&2
     return 1
   fi
-  echo "$version"
+  . "$1/product.sh"
+  product_file_stem=${product_name// /-}
+  program_file="$program_name.exe"
+  uninstall_key="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_name"
 }
 
 # shipped_images ROOT WORK_DIR: prints "NAME.BIN DIGEST" for each image the program checks, from

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/CodePacketFrame.h"
 #include "platform/MidiPorts.h"
 #include "platform/StallingOutput.h"
 
@@ -17,8 +18,10 @@ class AlsaRawMidiOutput : public MidiOutputPort, private StallingOutput
 {
 public:
     static constexpr StallLimits stallLimits{std::chrono::seconds(10), std::chrono::seconds(1)};
-    // The kernel buffer asked for: the longest message (a code packet, 4700 bytes) fits whole.
+    // The kernel buffer asked for: the longest message, a code packet, goes in with one write.
     static constexpr size_t kernelBufferBytes = 65536;
+    static_assert(CodePacketFrame::largestFrameBytes <= kernelBufferBytes,
+                  "the kernel buffer holds the longest code packet whole");
 
     // `deviceName` as alsa-lib names it, e.g. "hw:1,0,0"; null when it cannot be opened (missing,
     // or held by another program).

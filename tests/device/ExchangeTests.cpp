@@ -460,13 +460,13 @@ TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
 {
     probe().lastResult() = 7;
     probe().replyStatus() = 0;
-    int32_t statusSeenBySender = 99;
-    int32_t resultSeenBySender = 99;
+    int32_t statusWhileSending = 99;
+    int32_t resultWhileSending = 99;
     script = {silent()};
-    sleeper.beforeEachSleep = [&](long long)
+    whileSending = [&]
     {
-        statusSeenBySender = probe().replyStatus().load();
-        resultSeenBySender = probe().lastResult();
+        statusWhileSending = probe().replyStatus().load();
+        resultWhileSending = probe().lastResult();
     };
     bool answered = true;
 
@@ -474,7 +474,7 @@ TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
 
     EXPECT_FALSE(answered);
     EXPECT_EQ(frames, std::vector<std::string>{"F0 01 02 F7"});
-    EXPECT_EQ(statusSeenBySender, -1);
-    EXPECT_EQ(resultSeenBySender, -1);
+    EXPECT_EQ(statusWhileSending, -1);
+    EXPECT_EQ(resultWhileSending, -1);
     EXPECT_EQ(sleeper.sleeps.load(), 3);
 }

@@ -1,3 +1,4 @@
+#include "device/CodePacketFrame.h"
 #include "device/SysExBodyTemplates.h"
 #include "device/SysExCodecs.h"
 #include "support/ByteHelpers.h"
@@ -54,6 +55,7 @@ TEST_F(FrameBuilderTest, CodePacketOfAFullPacketCarriesItsChecksumAfterThePacked
     const int length = ownedPanel->createCodePacketMessage(0x3DB000, 4096, payload.data());
 
     ASSERT_EQ(length, 16 + 4682);
+    EXPECT_EQ(length, CodePacketFrame::largestBodyLength);
     const Bytes body = sent(length);
     EXPECT_EQ(hex(Bytes(body.begin(), body.begin() + 11)), "52 00 6C 02 00 60 76 01 00 00 20");
 

@@ -10,8 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 mkdir -p "$1"
 work=$(cd "$1" && pwd)
-source "$root/scripts/chroot-lib.sh"
-source "$root/tests/system/gui-lib.sh"
+. "$root/scripts/lib/chroot.sh"
+. "$root/scripts/lib/xvfb.sh"
 
 elapsed() { echo "$(($(date +%s) - $1))s"; }
 fail() {
@@ -20,16 +20,17 @@ fail() {
 }
 
 # The X server runs here; the program in the root reaches it through its socket directory.
-if [ -z "${QTR_UNDER_XVFB:-}" ]; then
+if ! in_own_xvfb; then
   "$root/scripts/install-deps.sh"
-  export QTR_UNDER_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  rerun_in_xvfb "$0" "$@"
 fi
 
 step=$(date +%s)
 deb=$("$root/scripts/package-deb.sh" "$work" | tee "$work/package-deb.log" | tail -n 1)
 grep -A100 '^== lintian' "$work/package-deb.log"
 echo "== package built in $(elapsed "$step")"
+export QTR_PRODUCT_FILE=${PACKAGE_BUILD_DIR:-$root/build-package}/product.sh
+. "$root/scripts/lib/gui.sh"
 
 target="$work/root"
 chroot_remove "$target"
@@ -42,7 +43,7 @@ clean_up() {
 }
 trap clean_up EXIT
 step=$(date +%s)
-"$root/scripts/debian-root.sh" "$target"
+"$root/scripts/debian/debian-root.sh" "$target"
 echo "== fresh root in $(elapsed "$step")"
 chroot_mount "$target"
 mkdir -p "$target/tmp/.X11-unix"
@@ -68,19 +69,11 @@ chroot_run "$target" "command -v qtr4-updater" >/dev/null || fail "qtr4-updater 
 chroot "$target" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin DISPLAY="$DISPLAY" \
   XAUTHORITY=/tmp/xauthority qtr4-updater &
 pid=$!
-if ! window=$(wait_for_window "QTR-4 Firmware Updater" 30); then
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    echo "window of the program: \"$(xdotool getwindowname "$id")\""
-  done
-  fail "no window titled \"QTR-4 Firmware Updater\" appeared"
-fi
-sleep 1
+window=$(wait_for_window_alone "$pid" 30) || fail "the installed program did not show its window alone"
 screenshot "$work/installed-window.png"
-others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" || true)
-[ -z "$others" ] || fail "a box came with the window: \"$(xdotool getwindowname "${others%%$'\n'*}")\""
 click_panel "$window" 450 182
 wait_for_exit "$pid" 5 || fail "\"Exit\" did not end the program with status 0"
-echo "== started from the PATH: window \"QTR-4 Firmware Updater\", no box, \"Exit\" ended it;" \
+echo "== started from the PATH: window \"$main_title\", no box, \"Exit\" ended it;" \
   "screenshot $work/installed-window.png"
 
 step=$(date +%s)

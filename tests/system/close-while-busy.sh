@@ -6,12 +6,9 @@
 #         version-check  the close button while a version check waits for a slow reply
 #         error-box      the system's quit (SIGTERM) while an error box is up
 set -u
-program=$1
-shots=$2
+. "$(dirname "$0")/../../scripts/lib/gui.sh"
+gui_test_arguments "$@"
 moment=$3
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/gui-lib.sh"
-mkdir -p "$shots"
 report=$(mktemp)
 trap 'rm -f "$report"; kill -9 $pid 2>/dev/null' EXIT
 
@@ -26,7 +23,7 @@ esac
 pid=$!
 fail() { echo "FAIL ($moment): $*"; screenshot "$shots/close-$moment-failure.png"; exit 1; }
 
-window=$(wait_for_window "QTR-4 Firmware Updater" 20) || fail "no main window"
+window=$(wait_for_window "$main_title" 20) || fail "no main window"
 sleep 1
 
 case $moment in

@@ -3,16 +3,13 @@
 # "Execute" runs a whole update against the emulated QTR-4 to "Firmware update completed!", then
 # "Exit". Screenshots of each box are kept.
 set -u
-program=$1
-shots=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/gui-lib.sh"
-mkdir -p "$shots"
+. "$(dirname "$0")/../../scripts/lib/gui.sh"
+gui_test_arguments "$@"
 
 start_program "$program"
 fail() { echo "FAIL: $*"; screenshot "$shots/demo-failure.png"; exit 1; }
 
-window=$(wait_for_window "QTR-4 Firmware Updater" 20) || fail "no main window"
+window=$(wait_for_window "$main_title" 20) || fail "no main window"
 sleep 1
 screenshot "$shots/demo-window.png"
 

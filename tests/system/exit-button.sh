@@ -2,16 +2,13 @@
 # The real program under Xvfb: its window appears, is kept as a screenshot, and "Exit" ends the
 # process with status 0 within 2 s (EXIT_WAIT_SECONDS where ending takes longer, as under Wine).
 set -u
-program=$1
-shots=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/gui-lib.sh"
-mkdir -p "$shots"
+. "$(dirname "$0")/../../scripts/lib/gui.sh"
+gui_test_arguments "$@"
 
 start_program "$program"
 
-if ! window=$(wait_for_window "QTR-4 Firmware Updater" 20); then
-  echo "FAIL: no window titled \"QTR-4 Firmware Updater\" appeared"
+if ! window=$(wait_for_window "$main_title" 20); then
+  echo "FAIL: no window titled \"$main_title\" appeared"
   exit 1
 fi
 sleep 1

@@ -2,11 +2,8 @@
 # The window's refresh timer rests while nothing changes on screen: an idle updater must not keep
 # waking up, and the first change after the rest must still reach the screen.
 set -u
-program=$1
-shots=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/gui-lib.sh"
-mkdir -p "$shots"
+. "$(dirname "$0")/../../scripts/lib/gui.sh"
+gui_test_arguments "$@"
 
 start_program "$program"
 fail() { echo "FAIL: $*"; screenshot "$shots/idle-failure.png"; exit 1; }
@@ -22,7 +19,7 @@ panel_shot() {
   import -window root -crop "500x210+${PANEL_X}+${PANEL_Y}" +repage "$1"
 }
 
-window=$(wait_for_window "QTR-4 Firmware Updater" 20) || fail "no main window"
+window=$(wait_for_window "$main_title" 20) || fail "no main window"
 # The pointer enters first, on an empty spot: without a window manager that focuses and raises
 # the window, and a raise restarts the timer on its own, which would hide a repaint that cannot.
 panel_origin "$window"

@@ -3,30 +3,19 @@
 # working directory, as a desktop or a shell starts the installed /usr/bin/qtr4-updater: it
 # still finds its images beside itself, so its window appears with no message box before it.
 set -u
-program=$1
-shots=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/gui-lib.sh"
-mkdir -p "$shots"
+. "$(dirname "$0")/../../scripts/lib/gui.sh"
+gui_test_arguments "$@"
 
 bin=$(mktemp -d)
-ln -s "$program" "$bin/qtr4-updater"
+ln -s "$program" "$bin/$program_name"
 cd /
-PATH="$bin:$PATH" start_program qtr4-updater
+PATH="$bin:$PATH" start_program "$program_name"
 trap 'kill -9 $pid 2>/dev/null; rm -rf "$bin"' EXIT
 
-if ! window=$(wait_for_window "QTR-4 Firmware Updater" 20); then
-  echo "FAIL: no window titled \"QTR-4 Firmware Updater\" appeared; windows of the program:"
-  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    echo "  \"$(xdotool getwindowname "$id")\""
-  done
+if ! window=$(wait_for_window_alone "$pid" 20); then
+  screenshot "$shots/started-from-path.png"
+  echo "FAIL: started from the PATH, the program did not show its window alone"
   exit 1
 fi
-sleep 1
-others=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$window" || true)
 screenshot "$shots/started-from-path.png"
-if [ -n "$others" ]; then
-  echo "FAIL: besides the window, the program shows: $(xdotool getwindowname "${others%%$'\n'*}")"
-  exit 1
-fi
-echo "PASS: started as \"qtr4-updater\" from the PATH, the window appeared with no message box"
+echo "PASS: started as \"$program_name\" from the PATH, the window appeared with no message box"

@@ -206,7 +206,10 @@ class FailedOpenTest : public PanelFixture, public testing::WithParamInterface<F
 {
 };
 
-TEST_P(FailedOpenTest, ShowsOneBoxStartsNoWorkerAndLeavesNothingOpen)
+// The input is opened and started before the output is tried, so a failing output leaves it open
+// and delivering: the next press or the panel's end closes it, and with no output nothing is
+// ever sent.
+TEST_P(FailedOpenTest, ShowsOneBoxStartsNoWorkerAndLeavesNoOutputOpen)
 {
     const auto& param = GetParam();
     ports.addInput("In");
@@ -232,6 +235,16 @@ TEST_P(FailedOpenTest, ShowsOneBoxStartsNoWorkerAndLeavesNothingOpen)
     {
         EXPECT_FALSE(panel.hasOpenInput());
         EXPECT_EQ(ports.outputOpenCount(0), 0); // the output is not even tried
+    }
+    else
+    {
+        EXPECT_TRUE(panel.hasOpenInput());
+        EXPECT_EQ(ports.openInputs(), 1);
+        const uint8_t identityReply[] = {0x7E, 0x00, 0x06, 0x02, 0x52, 0x6C, 0x00};
+        ports.deliver(0,
+                      juce::MidiMessage::createSysExMessage(identityReply, sizeof(identityReply)));
+        ports.waitUntilIdle();
+        EXPECT_EQ(probe().deviceId().load(), 0x6C);
     }
 }
 

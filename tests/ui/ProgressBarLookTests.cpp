@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 constexpr int barWidth = 450;
@@ -133,7 +135,9 @@ TEST_F(ProgressBarLookTest, NoTextAndNoFillLeaveTheBackgroundAlone)
 
 TEST_F(ProgressBarLookTest, LongTextIsNotShortenedWithAnEllipsis)
 {
-    // Capital Ms fill the text's height; an ellipsis would leave only dots near the right end.
+    // Capital Ms fill the text's height and run on past the right edge, leaving only the narrow
+    // gaps between letters without ink in the upper half; an ellipsis would end the text in
+    // dots, a run of columns whose upper half is bare.
     const auto image = render(0.0, juce::String::repeatedString("M", 120));
     auto inkInColumnTop = [&](int x)
     {
@@ -142,8 +146,12 @@ TEST_F(ProgressBarLookTest, LongTextIsNotShortenedWithAnEllipsis)
                 return true;
         return false;
     };
-    int inkedColumns = 0;
+    int longestBareRun = 0;
+    int bareRun = 0;
     for (int x = barWidth - 30; x < barWidth; ++x)
-        inkedColumns += inkInColumnTop(x) ? 1 : 0;
-    EXPECT_GT(inkedColumns, 10);
+    {
+        bareRun = inkInColumnTop(x) ? 0 : bareRun + 1;
+        longestBareRun = std::max(longestBareRun, bareRun);
+    }
+    EXPECT_LE(longestBareRun, 3);
 }

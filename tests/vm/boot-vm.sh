@@ -20,7 +20,7 @@ seconds=$2
 shift 2
 
 # QTR_VM_KERNEL_DIR: where the unpacked kernel is kept (default: build/vm-kernel).
-kernel_dir=$("$root/scripts/install-vm-deps.sh" ${QTR_VM_KERNEL_DIR:+"$QTR_VM_KERNEL_DIR"})
+kernel_dir=$("$root/tests/vm/install-vm-deps.sh" ${QTR_VM_KERNEL_DIR:+"$QTR_VM_KERNEL_DIR"})
 kernel_dir=$(cd "$kernel_dir" && pwd)
 version=$(ls "$kernel_dir/lib/modules")
 rm -f "$results/guest-status" "$results/guest.log" "$results/console.log" "$results/dmesg.log"

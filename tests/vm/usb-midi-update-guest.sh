@@ -14,7 +14,9 @@ out=$4
 updates=${5:-1}
 load=${6:-}
 . "$here/usb-midi-gadget.sh"
-. "$here/../system/gui-lib.sh"
+. "$here/../../scripts/lib/xvfb.sh"
+QTR_PRODUCT_FILE=$(dirname "$updater")/../product.sh
+. "$here/../../scripts/lib/gui.sh"
 port="QTR-4 MIDI 1"
 
 step() { echo "== $*"; }
@@ -123,14 +125,14 @@ grep -q "is ready" "$out/emulator.log" || fail "the emulator did not start: $(ca
 
 step "updater under Xvfb"
 # Only the emulator may hold its standard input open: closing it stops the emulator.
-Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
+Xvfb :1 $xvfb_screen -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
 export DISPLAY=:1
 for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 # start_updater_with_ports: a new updater, its window in `window`, both lists on the device
 start_updater_with_ports() {
   "$updater" >>"$out/updater.log" 2>&1 3>&- &
   updater_pid=$!
-  window=$(wait_for_window "QTR-4 Firmware Updater" 120) || fail "the updater's window did not appear"
+  window=$(wait_for_window "$main_title" 120) || fail "the updater's window did not appear"
   sleep 1
   choose_port 15 input
   choose_port 45 output

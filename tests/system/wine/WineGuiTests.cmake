@@ -22,11 +22,10 @@ endfunction()
 function(qtr_add_wine_gui_test name script target)
   qtr_wine_launcher(${target} launcher)
   add_test(NAME ${name}
-    COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24"
-            ${CMAKE_CURRENT_SOURCE_DIR}/wine/under-wine.sh
+    COMMAND ${QTR_IN_XVFB} ${CMAKE_CURRENT_SOURCE_DIR}/wine/under-wine.sh
             ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${launcher} ${ARGN})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 RESOURCE_LOCK xserver
-    ENVIRONMENT "WINEPREFIX=${QTR_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINDOW_WAIT_SECONDS=120;EXIT_WAIT_SECONDS=30")
+    ENVIRONMENT "${QTR_GUI_TEST_ENVIRONMENT};WINEPREFIX=${QTR_WINE_GUI_PREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=;WINDOW_WAIT_SECONDS=120;EXIT_WAIT_SECONDS=30")
 endfunction()
 
 qtr_add_wine_gui_test(gui.wine.ExitButtonEndsTheProgram exit-button.sh qtr4_updater

@@ -5,11 +5,9 @@
 # the X server it drew on.
 set -u
 : "${WINEPREFIX:?WINEPREFIX must name the Wine prefix of the GUI tests}"
-mkdir -p "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1
-wineserver -w
+. "$(dirname "$0")/../../../scripts/lib/wine.sh"
+wine_prefix_start "$WINEPREFIX"
 "$@"
 status=$?
-wineserver -k 2>/dev/null
-wineserver -w
+wine_prefix_end
 exit $status

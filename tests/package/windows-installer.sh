@@ -10,22 +10,25 @@
 # it expected and what it saw; the script exits non-zero when one failed. The window's
 # screenshot lands in screenshots/installed-program.png of the package folder.
 set -uo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 out=${WINDOWS_PACKAGE_DIR:-$build/package}
+. "$root/scripts/lib/xvfb.sh"
 
-if [ -z "${QTR_INSTALLER_TEST_IN_XVFB:-}" ]; then
+if ! in_own_xvfb; then
   set -e
   "$root/scripts/package-windows.sh"
-  export QTR_INSTALLER_TEST_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  rerun_in_xvfb "$0" "$@"
 fi
 
 . "$root/packaging/windows/product.sh"
-. "$root/tests/system/gui-lib.sh"
+. "$root/scripts/lib/wine.sh"
+export QTR_PRODUCT_FILE=$build/product.sh
+. "$root/scripts/lib/gui.sh"
 started=$(date +%s)
 out=$(cd "$out" && pwd)
-version=$(product_version "$build") || exit 1
+load_product_names "$build" || exit 1
+version=$product_version
 installer="$out/$product_file_stem-$version-setup.exe"
 stage="$out/$product_file_stem-$version"
 shots="$out/screenshots"
@@ -44,24 +47,20 @@ expect() {
   if [ "$2" = "$3" ]; then pass "$1: $3"; else fail "$1: expected \"$2\", saw \"$3\""; fi
 }
 
-export WINEPREFIX="$out/wine-prefix-installer" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ -d "$WINEPREFIX" ]; then
-  wineserver -k 2>/dev/null
-  wineserver -w
+prefix="$out/wine-prefix-installer"
+if [ -d "$prefix" ]; then
+  WINEPREFIX=$prefix wine_prefix_end
 fi
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
+rm -rf "$prefix"
 pid=""
 # The prefix (about 700 MB) is kept only when a check failed, to be looked into.
 finish() {
   [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  wineserver -w
+  wine_prefix_end
   [ "$failures" -gt 0 ] || rm -rf "$WINEPREFIX"
 }
+wine_prefix_start "$prefix"
 trap finish EXIT
-wineboot -i >/dev/null 2>&1
-wineserver -w
 
 install_dir_win="C:\\Program Files\\$product_name"
 install_dir="$WINEPREFIX/drive_c/Program Files/$product_name"
@@ -196,29 +195,13 @@ check_uninstall_refused_while_running() {
 # message box (the program checks its images at start-up and says so in a box when one is
 # missing or wrong, before or after its window shows), and "Exit" ends it with status 0.
 check_installed_program() {
-  local window="" box="" id status
+  local window status
   wine "$program_win" &
   pid=$!
-  for _ in $(seq 1 1200); do
-    window=$(window_titled "$product_name") && break
-    window=""
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      is_shadow "$id" || is_main_window "$id" || box=$id
-    done
-    [ -z "$box" ] || break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -n "$window" ] && [ -z "$box" ] && box=$(wait_for_box "$pid" "$window" 5)
-  if [ -n "$box" ]; then
+  if ! window=$(wait_for_window_alone "$pid" 120 5); then
     screenshot "$shots/installed-program-box.png"
-    fail "a message box \"$(xdotool getwindowname "$box" 2>/dev/null)\" appeared at start-up" \
+    fail "the installed program did not show its window alone" \
       "(screenshot: $shots/installed-program-box.png)"
-    stop_program
-    return
-  fi
-  if [ -z "$window" ]; then
-    fail "no window titled \"$product_name\" appeared within 120 s"
     stop_program
     return
   fi

@@ -4,13 +4,12 @@
 # Usage: install-vm-deps.sh [KERNEL_DIR]   (default: build/vm-kernel in the repository)
 # Prints nothing on success but the kernel directory; safe to run again.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 kernel_dir=${1:-$root/build/vm-kernel}
 
 packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev)
-"$root/scripts/install-packages.sh" "${packages[@]}" >&2
-sudo_cmd=""
-[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+. "$root/scripts/lib/packages.sh"
+install_packages "${packages[@]}" >&2
 
 # The flavour that linux-image-amd64 points at; the cloud flavour has no sound drivers.
 resolve_kernel() {
@@ -26,7 +25,7 @@ kernel_unpacked() {
 resolve_kernel
 if ! kernel_unpacked; then
   # Stale package lists name a kernel the archive may no longer have: refresh them first.
-  $sudo_cmd apt-get update -qq
+  refresh_package_lists
   resolve_kernel
   if [ -z "$kernel_package" ]; then
     echo "cannot tell which kernel linux-image-amd64 depends on" >&2

@@ -5,7 +5,7 @@
 # downloading again. Needs root.
 # Usage: debian-root.sh DIR [CACHE_DIR]
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ $# -lt 1 ]; then
   echo "usage: $0 DIR [CACHE_DIR]" >&2
   exit 2
@@ -15,7 +15,8 @@ cache_dir=${2:-$root/build/debian-root}
 tarball="$cache_dir/bookworm-minbase.tar"
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 
-"$root/scripts/install-packages.sh" debootstrap >&2
+. "$root/scripts/lib/packages.sh"
+install_packages debootstrap >&2
 
 if [ ! -f "$tarball" ]; then
   mkdir -p "$cache_dir"

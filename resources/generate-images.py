@@ -10,8 +10,8 @@ Everything comes from SHA-256 in counter mode over a fixed seed, so the output i
 byte for byte on every machine and every Python version.
 
 Usage:
-    scripts/generate-images.py            write resources/*.BIN and firmware/ImageDigests.h
-    scripts/generate-images.py --check    exit 1 when the files on disk differ from the output
+    resources/generate-images.py            write resources/*.BIN and firmware/ImageDigests.h
+    resources/generate-images.py --check    exit 1 when the files on disk differ from the output
 """
 
 import argparse
@@ -186,7 +186,7 @@ def digests_header(digests):
     lines = [
         "#pragma once",
         "",
-        "// MD5 digests of the shipped firmware images, written by scripts/generate-images.py.",
+        "// MD5 digests of the shipped firmware images, written by resources/generate-images.py.",
         "// Regenerate the images and this file together; never edit one without the other.",
         "namespace ImageDigests",
         "{",

@@ -1,5 +1,15 @@
-# Helpers for GUI tests of the real program under Xvfb: source this file.
+# Helpers for driving the real program's window in an X server (the GUI tests, the package
+# tests, scripts/run-updater.sh): source this file with QTR_PRODUCT_FILE naming the build's
+# product.sh (the product's names; CTest sets it for the GUI tests).
 # Needs: xdotool, ImageMagick's import. DISPLAY must point at a running X server.
+
+# gui_test_arguments PROGRAM SHOTS_DIR: takes the two arguments every GUI test script begins with
+# as program and shots, and makes the screenshots' folder
+gui_test_arguments() {
+  program=$1
+  shots=$2
+  mkdir -p "$shots"
+}
 
 # start_program PROGRAM [ARGUMENTS...]: starts it in the background as $pid, killed when the
 # test script exits
@@ -9,8 +19,9 @@ start_program() {
   trap 'kill -9 $pid 2>/dev/null' EXIT
 }
 
+. "${QTR_PRODUCT_FILE:?QTR_PRODUCT_FILE must name product.sh of a configured build}"
 # The title of the program's main window, which holds the panel.
-main_title="QTR-4 Firmware Updater"
+main_title=$product_name
 
 # gui_fail MESSAGE: ends the test through the script's own fail() when it has one
 gui_fail() {
@@ -120,6 +131,39 @@ wait_for_box() {
     sleep 0.1
   done
   return 1
+}
+
+# wait_for_window_alone PID SECONDS [SETTLE_SECONDS]: waits for the main window of PID and prints
+# its id, watching for a message box before it and for SETTLE_SECONDS (default 1) after it: a
+# program that checks its files at start-up says what is wrong in a box, before or after its
+# window shows. Fails, saying on stderr what it saw instead, when a box showed or no main window
+# appeared (or the program ended) within SECONDS.
+wait_for_window_alone() {
+  local pid=$1 seconds=$2 settle=${3:-1} window="" box="" id
+  [ "${WINDOW_WAIT_SECONDS:-0}" -gt "$seconds" ] && seconds=$WINDOW_WAIT_SECONDS
+  for _ in $(seq 1 $((seconds * 10))); do
+    window=$(window_titled "$main_title") && break
+    window=""
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      is_shadow "$id" || is_main_window "$id" || box=$id
+    done
+    [ -z "$box" ] || break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -z "$window" ] || [ -n "$box" ] || box=$(wait_for_box "$pid" "$window" "$settle")
+  if [ -n "$box" ]; then
+    echo "a message box \"$(xdotool getwindowname "$box" 2>/dev/null)\" showed at start-up" >&2
+    return 1
+  fi
+  if [ -z "$window" ]; then
+    echo "no window titled \"$main_title\" appeared within $seconds s; windows of the program:" >&2
+    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+      echo "  \"$(xdotool getwindowname "$id" 2>/dev/null)\"" >&2
+    done
+    return 1
+  fi
+  echo "$window"
 }
 
 # dismiss_box WINDOW: presses the box's "OK" with the return key

@@ -1,4 +1,4 @@
-# Helpers for running commands in a Debian root made by debian-root.sh: source this file.
+# Helpers for running commands in a Debian root made by scripts/debian/debian-root.sh: source this file.
 
 # chroot_mount DIR: binds the machine's /proc, /sys and /dev (with /dev/pts) into DIR
 chroot_mount() {

@@ -5,8 +5,9 @@
 # libjpeg-turbo and libpng.
 # Safe to run again: apt-get skips what is already there, and the source entries are added once.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 "$root/scripts/install-deps.sh"
+. "$root/scripts/lib/packages.sh"
 
 packages=(
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
@@ -20,8 +21,6 @@ packages=(
   nsis zip binutils-mingw-w64-x86-64
 )
 
-sudo_cmd=""
-[ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
 
 apt_sources=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
 src_822=/etc/apt/sources.list.d/qtr4-deb-src.sources
@@ -57,15 +56,15 @@ add_deb_src_entries() {
     echo "No Debian archive found in the APT sources: add deb-src entries by hand." >&2
     exit 1
   fi
-  [ -z "$one_line" ] || printf '%s\n' "$one_line" | $sudo_cmd tee "$src_one_line" >/dev/null
-  [ -z "$deb822" ] || printf '%s\n' "$deb822" | $sudo_cmd tee "$src_822" >/dev/null
+  [ -z "$one_line" ] || printf '%s\n' "$one_line" | as_root tee "$src_one_line" >/dev/null
+  [ -z "$deb822" ] || printf '%s\n' "$deb822" | as_root tee "$src_822" >/dev/null
   echo "Added deb-src entries for the machine's Debian archive in /etc/apt/sources.list.d/qtr4-deb-src.*"
 }
 
 # apt-get source needs the lists of the new entries at once, whatever else is missing.
 if ! has_deb_src; then
   add_deb_src_entries
-  $sudo_cmd apt-get update -qq
+  refresh_package_lists
 fi
 
-"$root/scripts/install-packages.sh" "${packages[@]}"
+install_packages "${packages[@]}"

@@ -4,7 +4,7 @@
 # packages, static, without SIMD or tests. Installs them into $1 (default
 # build-windows/third-party/install); a second run finds them there and does nothing.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 prefix=${1:-$root/build-windows/third-party/install}
 work=$(dirname "$prefix")
 toolchain=$root/cmake/mingw-w64-x86_64.cmake

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "device/DeviceFirmData.h"
+#include "device/LinkProtocol.h"
+#include "device/SysExCodecs.h"
+
+#include <cstddef>
+
+// The longest message the updater sends: a code packet carrying a whole packet of payload.
+// Buffers on its way to the device are checked against it where they are declared.
+namespace CodePacketFrame
+{
+// Vendor head (4), address in the five-byte form (5), payload length in the two-byte form (2).
+inline constexpr int headLength = 11;
+
+// The body the builders write into the send buffer: head, packed payload and checksum.
+inline constexpr int largestBodyLength =
+    headLength + packedLength(DeviceFirmData::getPacketSize()) + LinkProtocol::checksumLength;
+
+// On the wire the framing adds the F0 before the body and the F7 after it.
+inline constexpr size_t largestFrameBytes = static_cast<size_t>(largestBodyLength) + 2;
+
+static_assert(largestBodyLength <= DeviceFirmData::getSizeSendbuffer(),
+              "the send buffer holds the longest code packet");
+} // namespace CodePacketFrame
