@@ -5,11 +5,8 @@
 # start at the same x (the image tags within a pixel or two: their first digits differ, and a
 # digit's ink starts where its glyph does).
 set -u
-program=$1
-shots=$2
-here=$(cd "$(dirname "$0")" && pwd)
-. "$here/gui-lib.sh"
-mkdir -p "$shots"
+. "$(dirname "$0")/../../scripts/lib/gui.sh"
+gui_test_arguments "$@"
 shot=$shots/version-report-columns.png
 
 start_program "$program"
