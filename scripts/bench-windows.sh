@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Measures the Windows build's whole update under Wine and Xvfb: against the instant and the
-# realistic emulated device, $BENCH_RUNS times each (default 5), one process per run. Prints the
-# table of min / median / max and writes it to build-windows/bench-results/summary.md (the raw
-# runs lie beside it). Takes about 10 minutes on 2 cores.
+# Measures the Windows build under Wine and Xvfb: its whole update against the instant and the
+# realistic emulated device, and its idle CPU with the window on screen and after a completed
+# update ($BENCH_IDLE_SECONDS each, default 10; at least 5 for the wake-ups), $BENCH_RUNS times
+# each (default 5), one process per run. Prints the table of min / median / max and writes it to
+# build-windows/bench-results/summary.md (the raw runs lie beside it). Takes about 12 minutes on
+# 2 cores.
 #
 # The measurement program is built in the Windows tree (build-windows/, or $WINDOWS_BUILD_DIR):
 # an existing tree is only reconfigured with the benchmarks on and that one program built; a
@@ -11,6 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 runs=${BENCH_RUNS:-5}
+idle_seconds=${BENCH_IDLE_SECONDS:-10}
 
 . "$root/scripts/lib/xvfb.sh"
 . "$root/scripts/lib/wine.sh"
@@ -36,11 +39,43 @@ rm -rf "$results"
 mkdir -p "$results"
 measure="$build/bench/qtr4-bench-measure.exe"
 
-for mode in update-instant update-realistic; do
+# Wake-ups (context switches) of every Linux thread of process $1 so far.
+context_switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null |
+    awk '/^(nonvoluntary|voluntary)_ctxt_switches:/ { total += $2 } END { print total + 0 }'
+}
+
+# Runs the idle measurement with the window on screen and counts the process's wake-ups from
+# outside, which Windows gives no plain figure for: over the middle of the idle span, which
+# begins a second after the window appears. Wine keeps the process id of `wine`.
+measure_idle_with_wakeups() {
+  local output program before after stretch=$((idle_seconds - 4)) rate=unavailable
+  output=$(mktemp)
+  wine "$measure" idle "$idle_seconds" >"$output" &
+  program=$!
+  for _ in $(seq 1 600); do
+    xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  if [ "$stretch" -gt 0 ] && sleep 2 && before=$(context_switches "$program") &&
+    sleep "$stretch" && kill -0 "$program" 2>/dev/null; then
+    after=$(context_switches "$program")
+    rate=$(awk -v n=$((after - before)) -v s="$stretch" 'BEGIN { printf "%.1f", n / s }')
+  fi
+  wait "$program"
+  grep -E '^[a-z_]+=' "$output" | sed "s/idle_wakeups_per_s=unavailable/idle_wakeups_per_s=$rate/"
+  rm -f "$output"
+}
+
+for mode in update-instant update-realistic idle idle-after-update; do
   for run in $(seq 1 "$runs"); do
     echo "== $mode, run $run of $runs" >&2
     # Only the program's line of figures: Wine may print notes of its own.
-    wine "$measure" "$mode" | grep -E '^[a-z_]+=' | tee -a "$results/$mode.txt"
+    if [ "$mode" = idle ]; then
+      measure_idle_with_wakeups
+    else
+      wine "$measure" "$mode" "$idle_seconds" | grep -E '^[a-z_]+='
+    fi | tee -a "$results/$mode.txt"
   done
 done
 

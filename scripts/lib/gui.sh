@@ -117,17 +117,23 @@ is_shadow() {
   window_geometry "$1" && { [ "$WIN_WIDTH" -lt 40 ] || [ "$WIN_HEIGHT" -lt 40 ]; }
 }
 
-# wait_for_box PID MAIN_WINDOW SECONDS -> prints the id of a visible window of PID other than the
-# main window and its shadows (a message box)
+# box_shown PID MAIN_WINDOW -> prints the id of a visible window of PID other than the main window
+# and its shadows (a message box), if there is one now
+box_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+    if [ "$id" != "$2" ] && ! is_main_window "$id" && ! is_shadow "$id"; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+
+# wait_for_box PID MAIN_WINDOW SECONDS -> prints the id of the message box once one is shown
 wait_for_box() {
-  local pid=$1 main=$2 seconds=$3 id
-  for _ in $(seq 1 $((seconds * 10))); do
-    for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-      if [ "$id" != "$main" ] && ! is_main_window "$id" && ! is_shadow "$id"; then
-        echo "$id"
-        return 0
-      fi
-    done
+  for _ in $(seq 1 $(($3 * 10))); do
+    box_shown "$1" "$2" && return 0
     sleep 0.1
   done
   return 1
@@ -166,10 +172,18 @@ wait_for_window_alone() {
   echo "$window"
 }
 
-# dismiss_box WINDOW: presses the box's "OK" with the return key
+# dismiss_box PID WINDOW: clicks the box's one button ("OK"), which JUCE centres near the bottom
+# of the box, until the box is gone (at most three clicks). A click, not the return key: under
+# Wine the key does not always reach the box, and without a window manager Wine's first click
+# can go to activating the box alone.
 dismiss_box() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool key Return
+  for _ in 1 2 3; do
+    window_geometry "$2" || return 0
+    xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) $((WIN_Y + WIN_HEIGHT * 95 / 100 - 26)) \
+      click 1
+    wait_for_box_gone "$1" "$2" 2 && return 0
+  done
+  return 1
 }
 
 # wait_for_box_gone PID WINDOW SECONDS
@@ -179,4 +193,44 @@ wait_for_box_gone() {
     sleep 0.1
   done
   return 1
+}
+
+# The panel's parts that a test looks at, as "WIDTHxHEIGHT+X+Y" in panel coordinates.
+step_label_area="100x24+30+103"
+progress_bar_area="450x24+30+130"
+version_check_area="100x24+30+170"
+execute_area="50x24+365+170"
+exit_area="50x24+425+170"
+
+# panel_shot WINDOW FILE: a screenshot of the panel alone
+panel_shot() {
+  panel_origin "$1"
+  import -window root -crop "500x210+${PANEL_X}+${PANEL_Y}" +repage "$2"
+}
+
+# cut_area PANEL_SHOT AREA OUT: that part of a panel shot
+cut_area() {
+  convert "$1" -crop "$2" +repage "$3"
+}
+
+# inked_width BAR_SHOT -> how many columns of a progress bar's shot hold its blue fill; the
+# percentage drawn over it leaves blue above and below it in the same columns
+inked_width() {
+  convert "$1" -fx '(b - r > 0.25) ? 1 : 0' -scale "$(identify -format %w "$1")x1!" \
+    -threshold 0 -format '%[fx:round(mean * w)]' info:
+}
+
+# pixels_differing SHOT SHOT -> how many pixels of two shots of one area differ by more than a
+# tenth of the colour range
+pixels_differing() {
+  local output
+  output=$(compare -metric AE -fuzz 10% "$1" "$2" null: 2>&1)
+  echo "${output%% *}"
+}
+
+# looks_like SHOT LIKE UNLIKE: whether SHOT is nearer to the shot LIKE than to the shot UNLIKE,
+# which must differ from each other (as one button enabled and disabled)
+looks_like() {
+  [ "$(pixels_differing "$2" "$3")" -gt 0 ] &&
+    [ "$(pixels_differing "$1" "$2")" -lt "$(pixels_differing "$1" "$3")" ]
 }

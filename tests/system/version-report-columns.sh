@@ -63,8 +63,7 @@ ok = ok and max(row[3] for row in rows) - min(row[3] for row in rows) <= 2
 sys.exit(0 if ok else 1)
 PY
 
-dismiss_box "$box"
-wait_for_box_gone "$pid" "$box" 10 || fail "the report did not close on Return"
+dismiss_box "$pid" "$box" || fail "the report did not close on its button"
 sleep 2
 click_panel "$window" 450 182 # "Exit"
 wait_for_exit "$pid" "${EXIT_WAIT_SECONDS:-3}"
