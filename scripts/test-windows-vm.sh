@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The Windows program's whole update under Wine inside the USB-MIDI VM (tests/vm/
+# wine-usb-midi-update.sh): builds the Windows program (build-windows/) and the Linux build's
+# emulator and checker (build/), then runs the one test. Takes about half an hour on two cores.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+windows_build=${WINDOWS_BUILD_DIR:-$root/build-windows}
+jobs=${JOBS:-$(nproc)}
+
+"$root/scripts/install-vm-deps.sh" "$build/vm-kernel" >/dev/null
+WINDOWS_BUILD_DIR=$windows_build "$root/scripts/build-windows.sh"
+cmake -S "$root" -B "$build" -G Ninja -DQTR_BUILD_TESTS=ON \
+  -DQTR_VM_WINDOWS_UPDATER="$windows_build/app/qtr4-updater.exe" "$@"
+cmake --build "$build" -j "$jobs" --target qtr4_emulator flash_dump_check
+ctest --test-dir "$build" --output-on-failure -L wine-vm

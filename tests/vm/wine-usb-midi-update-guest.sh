@@ -1,0 +1,141 @@
+#!/bin/bash
+# Inside the VM (see wine-usb-midi-update.sh): the emulated QTR-4 behind a USB-MIDI gadget, the
+# Windows updater under Wine and Xvfb driven with xdotool: the gadget's port in both lists,
+# "Execute", the completion box, "Exit". Wine's ALSA MIDI driver carries each SysEx to the
+# kernel's sequencer, and snd-usb-audio on to the gadget.
+# Usage: wine-usb-midi-update-guest.sh EXE EMULATOR PREFIX OUT
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+exe=$1
+emulator=$2
+prefix=$3
+out=$4
+. "$here/usb-midi-gadget.sh"
+. "$here/../system/gui-lib.sh"
+. "$here/wine-desktop.sh"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's MIDI driver names a port after its sequencer client and the port.
+port_client="QTR-4"
+port="QTR-4 MIDI 1"
+
+step() { echo "== $(date +%T) $*"; }
+fail() {
+  echo "FAIL: $*"
+  screenshot "$out/failure.png" 2>/dev/null
+  exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# port_position -> "POSITION COUNT" of the gadget's port in the updater's lists: Wine lists the
+# sequencer's ports in the kernel's order, every client's but the system's, in both directions.
+port_position() {
+  awk -v client="\"$port_client\"" -v port="\"$port\"" '
+    /^Client/ { system_client = ($2 == 0); this_client = $0 }
+    /^  Port/ && !system_client {
+      if (index(this_client, client) && index($0, port)) found = count
+      count++
+    }
+    END { if (found == "") exit 1; print found, count }' /proc/asound/seq/clients
+}
+# new_box_of PID MAIN SECONDS -> a window of PID other than the main window and the thin
+# drop-shadow windows JUCE puts around each window under Wine (a list's menu or a box)
+new_box_of() { wait_for_box "$@"; }
+# close_box WINDOW: Return, and where that does not reach the box without a window manager, a
+# click on its one button, at the middle of its bottom
+close_box() {
+  dismiss_box "$1"
+  wait_for_box_gone "$updater_pid" "$1" 10 && return 0
+  window_geometry "$1" || return 0
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) $((WIN_Y + WIN_HEIGHT - 24)) click 1
+  wait_for_box_gone "$updater_pid" "$1" 10
+}
+# choose_port PANEL_Y WHAT: opens the list at that height and clicks the port in its menu, a
+# window of its own whose items share its height evenly; the button is held long enough for the
+# menu's timer to see it in a slow VM.
+choose_port() {
+  local position count popup
+  read -r position count <<<"$(port_position)" || fail "no sequencer port \"$port\""
+  click_panel "$window" 298 "$(($1 + 12))"
+  popup=$(new_box_of "$updater_pid" "$window" 60) || fail "the $2 list did not open"
+  sleep 1
+  window_geometry "$popup" || fail "the $2 list's window does not answer"
+  echo "$2 list: item $((position + 1)) of $count (menu ${WIN_WIDTH}x${WIN_HEIGHT})"
+  screenshot "$out/list-$2.png"
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) \
+    $((WIN_Y + WIN_HEIGHT * (2 * position + 1) / (2 * count)))
+  sleep 0.5
+  for _ in 1 2 3; do
+    xdotool mousedown 1
+    sleep 0.7
+    xdotool mouseup 1
+    wait_for_box_gone "$updater_pid" "$popup" 10 && break
+  done
+  wait_for_box_gone "$updater_pid" "$popup" 5 || fail "the $2 list did not close"
+  sleep 1
+}
+
+step "USB-MIDI gadget \"$port_client\" (snd-seq-midi output_buffer_size=65536)"
+# Wine's driver hands the kernel each SysEx as one sequencer event; the default 4096-byte output
+# buffer of snd-seq-midi would cut a 4700-byte code packet at 4095 bytes.
+modprobe snd-seq-midi output_buffer_size=65536 || fail "cannot load snd-seq-midi"
+make_usb_midi_gadget "$port_client" fmidi || fail "the USB-MIDI gadget did not come up"
+grep -E '^Client|Port' /proc/asound/seq/clients
+
+step "emulated device on the gadget side (hw:fmidi,0)"
+mkfifo /tmp/emulator-stdin
+"$emulator" --raw-midi hw:fmidi,0 --dump "$out/flash.bin" </tmp/emulator-stdin \
+  >"$out/emulator.log" 2>&1 &
+emulator_pid=$!
+exec 3>/tmp/emulator-stdin
+for _ in $(seq 1 100); do grep -q "is ready" "$out/emulator.log" && break; sleep 0.2; done
+grep -q "is ready" "$out/emulator.log" || fail "the emulator did not start: $(cat "$out/emulator.log")"
+
+step "Xvfb, Wine's services and its desktop"
+# Only the emulator may hold its standard input open: closing it stops the emulator.
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
+export DISPLAY=:1
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+start=$SECONDS
+wineserver -p 3>&-
+wine cmd /c echo >/dev/null 2>&1 3>&-
+echo "Wine's services: $((SECONDS - start)) s"
+start=$SECONDS
+start_wine_desktop 900 "$out/desktop-keeper.log" 3>&- || fail "Wine's desktop did not come up"
+echo "Wine's desktop: $((SECONDS - start)) s"
+
+step "the updater under Wine"
+start=$SECONDS
+wine "$exe" >"$out/updater.log" 2>&1 3>&- &
+updater_pid=$!
+window=$(wait_for_window "$main_title" 600) || fail "the updater's window did not appear"
+echo "window after $((SECONDS - start)) s"
+sleep 3
+screenshot "$out/1-started.png"
+choose_port 15 input
+choose_port 45 output
+screenshot "$out/2-ports-chosen.png"
+
+step "Execute"
+start_ms=$(now_ms)
+click_panel "$window" 390 182
+box=$(new_box_of "$updater_pid" "$window" 1800) || fail "no box within 1800 s of \"Execute\""
+update_ms=$(($(now_ms) - start_ms))
+sleep 1
+screenshot "$out/3-update-finished.png"
+title=$(xdotool getwindowname "$box")
+echo "box: \"$title\" after $update_ms ms"
+echo "update_ms=$update_ms" >"$out/update-time"
+# A completed update's box has no title; a failed one is titled with what went wrong.
+[ -z "$title" ] || fail "the update ended with a box titled \"$title\" (see 3-update-finished.png)"
+close_box "$box" || fail "the completion box did not close"
+sleep 2
+screenshot "$out/4-only-exit-left.png"
+click_panel "$window" 450 182
+wait_for_exit "$updater_pid" 60 || fail "the updater did not exit on \"Exit\""
+
+step "the emulator's flash dump"
+exec 3>&-
+wait "$emulator_pid" || fail "the emulator ended with an error: $(tail -n 3 "$out/emulator.log")"
+cat "$out/emulator.log"
+wineserver -k
+echo PASS
