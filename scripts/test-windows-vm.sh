@@ -9,8 +9,8 @@ windows_build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 
 "$root/scripts/install-vm-deps.sh" "$build/vm-kernel" >/dev/null
-WINDOWS_BUILD_DIR=$windows_build "$root/scripts/build-windows.sh"
+WINDOWS_BUILD_DIR=$windows_build "$root/scripts/build-windows.sh" -DQTR_BUILD_TESTS=ON
 cmake -S "$root" -B "$build" -G Ninja -DQTR_BUILD_TESTS=ON \
-  -DQTR_VM_WINDOWS_UPDATER="$windows_build/app/qtr4-updater.exe" "$@"
+  -DQTR_VM_WINDOWS_BUILD="$windows_build" "$@"
 cmake --build "$build" -j "$jobs" --target qtr4_emulator flash_dump_check
 ctest --test-dir "$build" --output-on-failure -L wine-vm

@@ -2,6 +2,7 @@
 # Inside the VM (see wine-start-probe.sh): starts a Windows program under Wine and Xvfb, first
 # with no sound card in the VM, then beside the USB-MIDI gadget, and keeps for each start whether
 # its window appeared, how long it took, a screenshot and Wine's log (WINEDEBUG as given).
+# The first start has no window driver at all (DISPLAY unset).
 # Usage: wine-start-probe-guest.sh EXE PREFIX OUT WINEDEBUG [SECONDS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -35,7 +36,7 @@ echo "status $?, $((SECONDS - start)) s: $(tr -d '\r' <"$out/wine-boot.log" | gr
 probe() {
   local name=$1 start=$SECONDS pid window=""
   step "start $name"
-  WINEDEBUG=$debug wine "$exe" >"$out/$name.log" 2>&1 &
+  DISPLAY=${probe_display-$DISPLAY} WINEDEBUG=$debug wine "$exe" >"$out/$name.log" 2>&1 &
   pid=$!
   while [ $((SECONDS - start)) -lt "$seconds" ] && kill -0 "$pid" 2>/dev/null; do
     window=$(window_titled "$main_title") && break
@@ -57,6 +58,12 @@ probe() {
   sleep 2
 }
 
+# Without a window driver (as when Wine's desktop process is not up in time), CreateWindowEx
+# fails and no DXGI factory can be made.
+probe_display="" probe no-window-driver
+wineserver -k
+wineserver -w
+wineserver -p
 probe no-desktop-yet
 step "a desktop kept alive by a Wine program that stays (explorer's own start outlasts Wine's wait)"
 start=$SECONDS

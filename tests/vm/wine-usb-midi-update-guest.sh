@@ -3,20 +3,21 @@
 # Windows updater under Wine and Xvfb driven with xdotool: the gadget's port in both lists,
 # "Execute", the completion box, "Exit". Wine's ALSA MIDI driver carries each SysEx to the
 # kernel's sequencer, and snd-usb-audio on to the gadget.
-# Usage: wine-usb-midi-update-guest.sh EXE EMULATOR PREFIX OUT
+# Usage: wine-usb-midi-update-guest.sh EXE PORT_POSITION EMULATOR PREFIX OUT
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 exe=$1
-emulator=$2
-prefix=$3
-out=$4
+port_tool=$2
+emulator=$3
+prefix=$4
+out=$5
 . "$here/usb-midi-gadget.sh"
 . "$here/../system/gui-lib.sh"
 . "$here/wine-desktop.sh"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's MIDI driver names a port after its sequencer client and the port.
 port_client="QTR-4"
-port="QTR-4 MIDI 1"
+port="QTR-4 - QTR-4 MIDI 1"
 
 step() { echo "== $(date +%T) $*"; }
 fail() {
@@ -26,17 +27,9 @@ fail() {
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# port_position -> "POSITION COUNT" of the gadget's port in the updater's lists: Wine lists the
-# sequencer's ports in the kernel's order, every client's but the system's, in both directions.
-port_position() {
-  awk -v client="\"$port_client\"" -v port="\"$port\"" '
-    /^Client/ { system_client = ($2 == 0); this_client = $0 }
-    /^  Port/ && !system_client {
-      if (index(this_client, client) && index($0, port)) found = count
-      count++
-    }
-    END { if (found == "") exit 1; print found, count }' /proc/asound/seq/clients
-}
+# port_position input|output -> "POSITION COUNT" of the gadget's port in the updater's lists,
+# which are WinMM's device lists in WinMM's order
+port_position() { wine "$port_tool" "$1" "$port" 2>>"$out/port-position.log" 3>&- | tr -d '\r'; }
 # new_box_of PID MAIN SECONDS -> a window of PID other than the main window and the thin
 # drop-shadow windows JUCE puts around each window under Wine (a list's menu or a box)
 new_box_of() { wait_for_box "$@"; }
@@ -49,29 +42,42 @@ close_box() {
   xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) $((WIN_Y + WIN_HEIGHT - 24)) click 1
   wait_for_box_gone "$updater_pid" "$1" 10
 }
-# choose_port PANEL_Y WHAT: opens the list at that height and clicks the port in its menu, a
-# window of its own whose items share its height evenly; the button is held long enough for the
-# menu's timer to see it in a slow VM.
+# list_image PANEL_Y FILE: the list at that panel height as it is drawn now
+list_image() {
+  panel_origin "$window"
+  import -window root -crop "356x24+$((PANEL_X + 120))+$((PANEL_Y + $1))" +repage "$2"
+}
+# choose_port PANEL_Y WHAT: opens the list at that height and picks the port in its menu, a
+# window of its own whose items share its height evenly: the mouse is moved within the item, so
+# that the menu sees it there, and held long enough for the menu's timer in a slow VM. Where the
+# menu stays open, the keyboard picks the item instead.
 choose_port() {
   local position count popup
-  read -r position count <<<"$(port_position)" || fail "no sequencer port \"$port\""
+  read -r position count <<<"$(port_position "$2")"
+  [ -n "$count" ] || fail "no MIDI $2 \"$port\" in WinMM's list (see port-position.log)"
+  list_image "$1" "$out/list-$2-before.png"
   click_panel "$window" 298 "$(($1 + 12))"
   popup=$(new_box_of "$updater_pid" "$window" 60) || fail "the $2 list did not open"
-  sleep 1
+  sleep 2
   window_geometry "$popup" || fail "the $2 list's window does not answer"
+  first_port_chosen=$((position == 0))
   echo "$2 list: item $((position + 1)) of $count (menu ${WIN_WIDTH}x${WIN_HEIGHT})"
   screenshot "$out/list-$2.png"
   xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) \
     $((WIN_Y + WIN_HEIGHT * (2 * position + 1) / (2 * count)))
   sleep 0.5
-  for _ in 1 2 3; do
-    xdotool mousedown 1
-    sleep 0.7
-    xdotool mouseup 1
-    wait_for_box_gone "$updater_pid" "$popup" 10 && break
-  done
-  wait_for_box_gone "$updater_pid" "$popup" 5 || fail "the $2 list did not close"
+  xdotool mousemove_relative --sync 4 0
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.7
+  xdotool mouseup 1
+  if ! wait_for_box_gone "$updater_pid" "$popup" 10; then
+    echo "$2 list: still open after the click, picking with the keyboard"
+    xdotool key --delay 300 $(printf 'Down %.0s' $(seq 0 "$position")) Return
+  fi
+  wait_for_box_gone "$updater_pid" "$popup" 10 || fail "the $2 list did not close"
   sleep 1
+  list_image "$1" "$out/list-$2-after.png"
 }
 
 step "USB-MIDI gadget \"$port_client\" (snd-seq-midi output_buffer_size=65536)"
@@ -114,6 +120,11 @@ screenshot "$out/1-started.png"
 choose_port 15 input
 choose_port 45 output
 screenshot "$out/2-ports-chosen.png"
+# Both lists show the same port when they are drawn alike, and it is not the one shown before.
+same=$(compare -metric AE -fuzz 10% "$out/list-input-after.png" "$out/list-output-after.png" null: 2>&1)
+[ "$same" = 0 ] || fail "the two lists show different ports (see 2-ports-chosen.png)"
+changed=$(compare -metric AE -fuzz 10% "$out/list-input-before.png" "$out/list-input-after.png" null: 2>&1)
+[ "$changed" != 0 ] || [ "$first_port_chosen" = 1 ] || fail "the input list still shows the port it showed at the start"
 
 step "Execute"
 start_ms=$(now_ms)

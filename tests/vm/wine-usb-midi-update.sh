@@ -7,15 +7,17 @@
 # region and nothing else changed. Screenshots are kept in RESULTS.
 # The Wine prefix is made on the host in PREFIX (about 700 MB, kept) and seen by the VM through
 # its shared root. The VM runs qemu's "qemu64" CPU model: Wine dies at its start with "max".
-# Usage: wine-usb-midi-update.sh EXE EMULATOR FLASH_DUMP_CHECK PREFIX RESULTS
+# PORT_POSITION is the Windows build's midi-port-position.exe, which finds the port in WinMM's list.
+# Usage: wine-usb-midi-update.sh EXE PORT_POSITION EMULATOR FLASH_DUMP_CHECK PREFIX RESULTS
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/update-results.sh"
 exe=$(realpath "$1")
-emulator=$(realpath "$2")
-check=$3
-prefix=$4
-results=$5
+port_tool=$(realpath "$2")
+emulator=$(realpath "$3")
+check=$4
+prefix=$5
+results=$6
 export QTR_VM_CPU=${QTR_VM_CPU:-qemu64}
 
 "$here/wine-prefix.sh" "$prefix"
@@ -27,7 +29,7 @@ rm -f "$results"/*.png "$results/flash.bin" "$results/update-time" "$results/emu
 start=$(date +%s)
 status=0
 nice -n 5 "$here/boot-vm.sh" "$results" 3000 bash "$here/wine-usb-midi-update-guest.sh" \
-  "$exe" "$emulator" "$prefix" "$results" || status=$?
+  "$exe" "$port_tool" "$emulator" "$prefix" "$results" || status=$?
 echo "VM ran $(($(date +%s) - start)) s (cpu $QTR_VM_CPU)"
 cat "$results/guest.log" 2>/dev/null || true
 grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
