@@ -20,9 +20,13 @@ port_client="QTR-4"
 port="QTR-4 - QTR-4 MIDI 1"
 
 step() { echo "== $(date +%T) $*"; }
+# fail MESSAGE: also lets the emulator write its report and flash dump, so that what reached the
+# device is still checked
 fail() {
   echo "FAIL: $*"
   screenshot "$out/failure.png" 2>/dev/null
+  exec 3>&-
+  for _ in $(seq 1 300); do kill -0 "${emulator_pid:-0}" 2>/dev/null || break; sleep 0.1; done
   exit 1
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -42,11 +46,6 @@ close_box() {
   xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) $((WIN_Y + WIN_HEIGHT - 24)) click 1
   wait_for_box_gone "$updater_pid" "$1" 10
 }
-# list_image PANEL_Y FILE: the list at that panel height as it is drawn now
-list_image() {
-  panel_origin "$window"
-  import -window root -crop "356x24+$((PANEL_X + 120))+$((PANEL_Y + $1))" +repage "$2"
-}
 # choose_port PANEL_Y WHAT: opens the list at that height and picks the port in its menu, a
 # window of its own whose items share its height evenly: the mouse is moved within the item, so
 # that the menu sees it there, and held long enough for the menu's timer in a slow VM. Where the
@@ -55,12 +54,10 @@ choose_port() {
   local position count popup
   read -r position count <<<"$(port_position "$2")"
   [ -n "$count" ] || fail "no MIDI $2 \"$port\" in WinMM's list (see port-position.log)"
-  list_image "$1" "$out/list-$2-before.png"
   click_panel "$window" 298 "$(($1 + 12))"
   popup=$(new_box_of "$updater_pid" "$window" 60) || fail "the $2 list did not open"
   sleep 2
   window_geometry "$popup" || fail "the $2 list's window does not answer"
-  first_port_chosen=$((position == 0))
   echo "$2 list: item $((position + 1)) of $count (menu ${WIN_WIDTH}x${WIN_HEIGHT})"
   screenshot "$out/list-$2.png"
   xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) \
@@ -77,7 +74,6 @@ choose_port() {
   fi
   wait_for_box_gone "$updater_pid" "$popup" 10 || fail "the $2 list did not close"
   sleep 1
-  list_image "$1" "$out/list-$2-after.png"
 }
 
 step "USB-MIDI gadget \"$port_client\" (snd-seq-midi output_buffer_size=65536)"
@@ -111,7 +107,8 @@ echo "Wine's desktop: $((SECONDS - start)) s"
 
 step "the updater under Wine"
 start=$SECONDS
-wine "$exe" >"$out/updater.log" 2>&1 3>&- &
+# Wine's errors and its exception dispatch in the updater's log, for a crash to be explained.
+WINEDEBUG=err+all,+seh wine "$exe" >"$out/updater.log" 2>&1 3>&- &
 updater_pid=$!
 window=$(wait_for_window "$main_title" 600) || fail "the updater's window did not appear"
 echo "window after $((SECONDS - start)) s"
@@ -120,11 +117,9 @@ screenshot "$out/1-started.png"
 choose_port 15 input
 choose_port 45 output
 screenshot "$out/2-ports-chosen.png"
-# Both lists show the same port when they are drawn alike, and it is not the one shown before.
-same=$(compare -metric AE -fuzz 10% "$out/list-input-after.png" "$out/list-output-after.png" null: 2>&1)
-[ "$same" = 0 ] || fail "the two lists show different ports (see 2-ports-chosen.png)"
-changed=$(compare -metric AE -fuzz 10% "$out/list-input-before.png" "$out/list-input-after.png" null: 2>&1)
-[ "$changed" != 0 ] || [ "$first_port_chosen" = 1 ] || fail "the input list still shows the port it showed at the start"
+# Under Wine the panel keeps its first paint (JUCE repaints only on a vblank that Wine never
+# gives), so the lists cannot be read from pixels: the emulator's log shows which port the
+# requests came through.
 
 step "Execute"
 start_ms=$(now_ms)
@@ -142,7 +137,10 @@ close_box "$box" || fail "the completion box did not close"
 sleep 2
 screenshot "$out/4-only-exit-left.png"
 click_panel "$window" 450 182
-wait_for_exit "$updater_pid" 60 || fail "the updater did not exit on \"Exit\""
+wait_for_exit "$updater_pid" 60
+exit_status=$?
+[ "$exit_status" -ne 124 ] || fail "the updater did not exit on \"Exit\""
+[ "$exit_status" -eq 0 ] || fail "the updater ended with status $exit_status on \"Exit\""
 
 step "the emulator's flash dump"
 exec 3>&-

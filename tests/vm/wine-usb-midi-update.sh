@@ -33,8 +33,10 @@ nice -n 5 "$here/boot-vm.sh" "$results" 3000 bash "$here/wine-usb-midi-update-gu
 echo "VM ran $(($(date +%s) - start)) s (cpu $QTR_VM_CPU)"
 cat "$results/guest.log" 2>/dev/null || true
 grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
-[ "$status" -eq 0 ] || exit "$status"
+[ -f "$results/update-time" ] || exit $((status == 0 ? 1 : status))
 
-check_update_results "$results" 1 || exit 1
+# What reached the device is checked even when the program failed afterwards.
+check_update_results "$results" 1 || status=1
 echo "== flash after the update"
-"$check" "$results/flash.bin" "$(dirname "$exe")/Resources"
+"$check" "$results/flash.bin" "$(dirname "$exe")/Resources" || status=1
+exit "$status"
