@@ -2,6 +2,7 @@
 // show WinMM's devices in WinMM's order (Wine's ALSA driver orders them its own way).
 //   midi-port-position input|output NAME   prints "POSITION COUNT" (POSITION from 0)
 #include <windows.h>
+// mmsystem.h needs windows.h first.
 #include <mmsystem.h>
 
 #include <cstdio>
@@ -10,8 +11,7 @@
 
 namespace
 {
-template <typename Caps>
-std::string nameOf(const Caps& caps)
+template <typename Caps> std::string nameOf(const Caps& caps)
 {
     return std::string(caps.szPname, strnlen(caps.szPname, MAXPNAMELEN));
 }
