@@ -1,8 +1,8 @@
 #!/bin/bash
-# Inside the VM (see wine-start-probe.sh): starts a Windows program under Wine and Xvfb, first
-# with no sound card in the VM, then beside the USB-MIDI gadget, and keeps for each start whether
-# its window appeared, how long it took, a screenshot and Wine's log (WINEDEBUG as given).
-# The first start has no window driver at all (DISPLAY unset).
+# Inside the VM (see wine-start-probe.sh): starts a Windows program under Wine and Xvfb three
+# times, and keeps for each start whether its window appeared, how long it took, a screenshot and
+# Wine's log (WINEDEBUG as given): without a window driver (DISPLAY unset), then with no sound
+# card before Wine's desktop is up, then with the desktop kept up and the USB-MIDI gadget there.
 # Usage: wine-start-probe-guest.sh EXE PREFIX OUT WINEDEBUG [SECONDS]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts a Windows program under Wine in the USB-MIDI VM (see boot-vm.sh), once without a sound
-# card and once beside the USB-MIDI gadget, and reports for each whether its window came up: the
-# evidence behind "what is known about Wine in the VM" in docs/windows-vm-test.md.
+# Starts a Windows program under Wine in the USB-MIDI VM (see boot-vm.sh): without a window
+# driver, before Wine's desktop is up, and with the desktop up beside the USB-MIDI gadget, and
+# reports for each whether its window came up: the evidence behind "what is known about Wine in
+# the VM" in docs/windows-vm-test.md.
 # The Wine prefix is made here on the host (about 700 MB, kept in PREFIX) and seen by the VM
 # through its shared root, so the VM never makes one.
 # Usage: wine-start-probe.sh EXE PREFIX RESULTS [WINEDEBUG [SECONDS]]
