@@ -6,6 +6,7 @@
 # The command starts in the current directory; its output lands in RESULTS/guest.log, the VM's
 # console in RESULTS/console.log and its kernel log in RESULTS/dmesg.log. Exits with the
 # command's status, or 124 when the VM did not finish within SECONDS.
+# QTR_VM_CPU picks qemu's CPU model (default max); QTR_VM_MEMORY the VM's memory in MiB (2048).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -47,7 +48,7 @@ modprobe -d "$kernel_dir" -S "$version" --show-depends -a virtio_pci 9pnet_virti
 
 # timeout runs qemu in a process group of its own: stop it too when this script is stopped.
 timeout --kill-after=10 "$seconds" qemu-system-x86_64 \
-  -accel tcg,thread=multi -cpu max -smp 2 -m 2048 \
+  -accel tcg,thread=multi -cpu "${QTR_VM_CPU:-max}" -smp 2 -m "${QTR_VM_MEMORY:-2048}" \
   -kernel "$kernel_dir/boot/vmlinuz-$version" -initrd "$results/initramfs.cpio.gz" \
   -append "console=ttyS0 quiet panic=-1 qtr.kernel=$kernel_dir qtr.results=$results qtr.runner=$here/guest-runner.sh qtr.project=$root" \
   -display none -monitor none -serial "file:$results/console.log" -no-reboot -nic none \

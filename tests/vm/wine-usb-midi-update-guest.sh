@@ -1,0 +1,150 @@
+#!/bin/bash
+# Inside the VM (see wine-usb-midi-update.sh): the emulated QTR-4 behind a USB-MIDI gadget, the
+# Windows updater under Wine and Xvfb driven with xdotool: the gadget's port in both lists,
+# "Execute", the completion box, "Exit". Wine's ALSA MIDI driver carries each SysEx to the
+# kernel's sequencer, and snd-usb-audio on to the gadget.
+# Usage: wine-usb-midi-update-guest.sh EXE PORT_POSITION EMULATOR PREFIX OUT
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+exe=$1
+port_tool=$2
+emulator=$3
+prefix=$4
+out=$5
+. "$here/usb-midi-gadget.sh"
+. "$here/../system/gui-lib.sh"
+. "$here/wine-desktop.sh"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's MIDI driver names a port after its sequencer client and the port.
+port_client="QTR-4"
+port="QTR-4 - QTR-4 MIDI 1"
+
+step() { echo "== $(date +%T) $*"; }
+# fail MESSAGE: also lets the emulator write its report and flash dump, so that what reached the
+# device is still checked
+fail() {
+  echo "FAIL: $*"
+  screenshot "$out/failure.png" 2>/dev/null
+  exec 3>&-
+  for _ in $(seq 1 300); do kill -0 "${emulator_pid:-0}" 2>/dev/null || break; sleep 0.1; done
+  exit 1
+}
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# port_position input|output -> "POSITION COUNT" of the gadget's port in the updater's lists,
+# which are WinMM's device lists in WinMM's order
+port_position() { wine "$port_tool" "$1" "$port" 2>>"$out/port-position.log" 3>&- | tr -d '\r'; }
+# new_box_of PID MAIN SECONDS -> a window of PID other than the main window and the thin
+# drop-shadow windows JUCE puts around each window under Wine (a list's menu or a box)
+new_box_of() { wait_for_box "$@"; }
+# close_box WINDOW: Return, and where that does not reach the box without a window manager, a
+# click on its one button, at the middle of its bottom
+close_box() {
+  dismiss_box "$1"
+  wait_for_box_gone "$updater_pid" "$1" 10 && return 0
+  window_geometry "$1" || return 0
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) $((WIN_Y + WIN_HEIGHT - 24)) click 1
+  wait_for_box_gone "$updater_pid" "$1" 10
+}
+# choose_port PANEL_Y WHAT: opens the list at that height and picks the port in its menu, a
+# window of its own whose items share its height evenly: the mouse is moved within the item, so
+# that the menu sees it there, and held long enough for the menu's timer in a slow VM. Where the
+# menu stays open, the keyboard picks the item instead.
+choose_port() {
+  local position count popup
+  read -r position count <<<"$(port_position "$2")"
+  [ -n "$count" ] || fail "no MIDI $2 \"$port\" in WinMM's list (see port-position.log)"
+  click_panel "$window" 298 "$(($1 + 12))"
+  popup=$(new_box_of "$updater_pid" "$window" 60) || fail "the $2 list did not open"
+  sleep 2
+  window_geometry "$popup" || fail "the $2 list's window does not answer"
+  echo "$2 list: item $((position + 1)) of $count (menu ${WIN_WIDTH}x${WIN_HEIGHT})"
+  screenshot "$out/list-$2.png"
+  xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) \
+    $((WIN_Y + WIN_HEIGHT * (2 * position + 1) / (2 * count)))
+  sleep 0.5
+  xdotool mousemove_relative --sync 4 0
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.7
+  xdotool mouseup 1
+  if ! wait_for_box_gone "$updater_pid" "$popup" 10; then
+    echo "$2 list: still open after the click, picking with the keyboard"
+    xdotool key --delay 300 $(printf 'Down %.0s' $(seq 0 "$position")) Return
+  fi
+  wait_for_box_gone "$updater_pid" "$popup" 10 || fail "the $2 list did not close"
+  sleep 1
+}
+
+step "USB-MIDI gadget \"$port_client\" (snd-seq-midi output_buffer_size=65536)"
+# Wine's driver hands the kernel each SysEx as one sequencer event; the default 4096-byte output
+# buffer of snd-seq-midi would cut a 4700-byte code packet at 4095 bytes.
+modprobe snd-seq-midi output_buffer_size=65536 || fail "cannot load snd-seq-midi"
+make_usb_midi_gadget "$port_client" fmidi || fail "the USB-MIDI gadget did not come up"
+grep -E '^Client|Port' /proc/asound/seq/clients
+
+step "emulated device on the gadget side (hw:fmidi,0)"
+mkfifo /tmp/emulator-stdin
+"$emulator" --raw-midi hw:fmidi,0 --dump "$out/flash.bin" </tmp/emulator-stdin \
+  >"$out/emulator.log" 2>&1 &
+emulator_pid=$!
+exec 3>/tmp/emulator-stdin
+for _ in $(seq 1 100); do grep -q "is ready" "$out/emulator.log" && break; sleep 0.2; done
+grep -q "is ready" "$out/emulator.log" || fail "the emulator did not start: $(cat "$out/emulator.log")"
+
+step "Xvfb, Wine's services and its desktop"
+# Only the emulator may hold its standard input open: closing it stops the emulator.
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 3>&- &
+export DISPLAY=:1
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
+start=$SECONDS
+wineserver -p 3>&-
+wine cmd /c echo >/dev/null 2>&1 3>&-
+echo "Wine's services: $((SECONDS - start)) s"
+start=$SECONDS
+start_wine_desktop 900 "$out/desktop-keeper.log" 3>&- || fail "Wine's desktop did not come up"
+echo "Wine's desktop: $((SECONDS - start)) s"
+
+step "the updater under Wine"
+start=$SECONDS
+# Wine's errors and its exception dispatch in the updater's log, for a crash to be explained.
+WINEDEBUG=err+all,+seh wine "$exe" >"$out/updater.log" 2>&1 3>&- &
+updater_pid=$!
+window=$(wait_for_window "$main_title" 600) || fail "the updater's window did not appear"
+echo "window after $((SECONDS - start)) s"
+sleep 3
+screenshot "$out/1-started.png"
+choose_port 15 input
+choose_port 45 output
+screenshot "$out/2-ports-chosen.png"
+# Under Wine the panel keeps its first paint (JUCE repaints only on a vblank that Wine never
+# gives), so the lists cannot be read from pixels: the emulator's log shows which port the
+# requests came through.
+
+step "Execute"
+start_ms=$(now_ms)
+click_panel "$window" 390 182
+box=$(new_box_of "$updater_pid" "$window" 1800) || fail "no box within 1800 s of \"Execute\""
+update_ms=$(($(now_ms) - start_ms))
+sleep 1
+screenshot "$out/3-update-finished.png"
+title=$(xdotool getwindowname "$box")
+echo "box: \"$title\" after $update_ms ms"
+echo "update_ms=$update_ms" >"$out/update-time"
+# A completed update's box has no title; a failed one is titled with what went wrong.
+[ -z "$title" ] || fail "the update ended with a box titled \"$title\" (see 3-update-finished.png)"
+close_box "$box" || fail "the completion box did not close"
+sleep 2
+screenshot "$out/4-only-exit-left.png"
+click_panel "$window" 450 182
+wait_for_exit "$updater_pid" 60
+exit_status=$?
+[ "$exit_status" -ne 124 ] || fail "the updater did not exit on \"Exit\""
+[ "$exit_status" -eq 0 ] || fail "the updater ended with status $exit_status on \"Exit\""
+
+step "the emulator's flash dump"
+exec 3>&-
+wait "$emulator_pid" || fail "the emulator ended with an error: $(tail -n 3 "$out/emulator.log")"
+cat "$out/emulator.log"
+wineserver -k
+echo PASS
