@@ -8,7 +8,7 @@ build=${BUILD_DIR:-$root/build}
 windows_build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 jobs=${JOBS:-$(nproc)}
 
-"$root/scripts/install-vm-deps.sh" "$build/vm-kernel" >/dev/null
+"$root/tests/vm/install-vm-deps.sh" "$build/vm-kernel" >/dev/null
 WINDOWS_BUILD_DIR=$windows_build "$root/scripts/build-windows.sh" -DQTR_BUILD_TESTS=ON
 cmake -S "$root" -B "$build" -G Ninja -DQTR_BUILD_TESTS=ON \
   -DQTR_VM_WINDOWS_BUILD="$windows_build" "$@"

@@ -12,7 +12,8 @@ out=$3
 debug=$4
 seconds=${5:-300}
 . "$here/usb-midi-gadget.sh"
-. "$here/../system/gui-lib.sh"
+QTR_PRODUCT_FILE=$(dirname "$exe")/../product.sh
+. "$here/../../scripts/lib/gui.sh"
 . "$here/wine-desktop.sh"
 
 step() { echo "== $(date +%T) $*"; }

@@ -12,7 +12,8 @@ emulator=$3
 prefix=$4
 out=$5
 . "$here/usb-midi-gadget.sh"
-. "$here/../system/gui-lib.sh"
+QTR_PRODUCT_FILE=$(dirname "$exe")/../product.sh
+. "$here/../../scripts/lib/gui.sh"
 . "$here/wine-desktop.sh"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine's MIDI driver names a port after its sequencer client and the port.
@@ -37,15 +38,8 @@ port_position() { wine "$port_tool" "$1" "$port" 2>>"$out/port-position.log" 3>&
 # new_box_of PID MAIN SECONDS -> a window of PID other than the main window and the thin
 # drop-shadow windows JUCE puts around each window under Wine (a list's menu or a box)
 new_box_of() { wait_for_box "$@"; }
-# close_box WINDOW: Return, and where that does not reach the box without a window manager, a
-# click on its one button, at the middle of its bottom
-close_box() {
-  dismiss_box "$1"
-  wait_for_box_gone "$updater_pid" "$1" 10 && return 0
-  window_geometry "$1" || return 0
-  xdotool mousemove --sync $((WIN_X + WIN_WIDTH / 2)) $((WIN_Y + WIN_HEIGHT - 24)) click 1
-  wait_for_box_gone "$updater_pid" "$1" 10
-}
+# close_box WINDOW: a click on its one button (Return does not always reach a box under Wine)
+close_box() { dismiss_box "$updater_pid" "$1"; }
 # choose_port PANEL_Y WHAT: opens the list at that height and picks the port in its menu, a
 # window of its own whose items share its height evenly: the mouse is moved within the item, so
 # that the menu sees it there, and held long enough for the menu's timer in a slow VM. Where the
