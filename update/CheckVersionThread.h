@@ -2,10 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
-class MainComponent;
+class UpdateEngine;
 
-// The version-check worker: identifies the device and reports each region's version tag beside
-// the tag of the matching image.
+// The version-check worker: runs the engine's version check on a thread of its own.
 class CheckVersionThread : public juce::Thread
 {
 public:
@@ -14,5 +13,5 @@ public:
 
     void run() override;
 
-    MainComponent* owner = nullptr;
+    UpdateEngine* engine = nullptr;
 };
