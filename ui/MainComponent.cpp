@@ -191,7 +191,6 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
     }
     else
     {
-        checkVersionThread.engine = &engine;
         checkVersionThread.startThread();
         inputDeviceBox->setEnabled(true);
         outputDeviceBox->setEnabled(true);

@@ -120,9 +120,9 @@ private:
     ButtonLookAndFeel buttonLook;
     // Says why "Execute" and "Version Check" are disabled while a device list is empty.
     juce::Label* noDeviceHint = nullptr;
-    CheckVersionThread checkVersionThread;
-    // Declared last: its reports reach the controls above.
+    // After the controls: its reports reach them.
     UpdateEngine engine;
+    CheckVersionThread checkVersionThread{engine};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

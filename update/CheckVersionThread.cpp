@@ -4,5 +4,5 @@
 
 void CheckVersionThread::run()
 {
-    engine->checkVersions();
+    engine.checkVersions();
 }

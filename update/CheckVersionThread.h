@@ -8,10 +8,14 @@ class UpdateEngine;
 class CheckVersionThread : public juce::Thread
 {
 public:
-    CheckVersionThread() : juce::Thread("SysExThread") {}
+    explicit CheckVersionThread(UpdateEngine& engineToRun)
+        : juce::Thread("SysExThread"), engine(engineToRun)
+    {
+    }
     ~CheckVersionThread() override = default;
 
     void run() override;
 
-    UpdateEngine* engine = nullptr;
+private:
+    UpdateEngine& engine;
 };
