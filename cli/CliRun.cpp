@@ -244,7 +244,7 @@ private:
             document->setProperty("interruptedRegion", juce::String(region));
             document->setProperty("interruptedStep", juce::String(stepLabel(*step)));
         }
-        if (options.command == CliOptions::Command::update && planShown)
+        if (step)
             message += "; run the update again to finish it";
         return {"interrupted", message + ".", ExitCode::interrupted};
     }
@@ -328,7 +328,6 @@ private:
 
     void showPlan(const UpdatePlan& plan)
     {
-        planShown = true;
         juce::Array<juce::var> versions;
         juce::Array<juce::var> regions;
         auto& shown = text();
@@ -412,7 +411,6 @@ private:
     juce::DynamicObject::Ptr document{new juce::DynamicObject()};
     juce::StringArray warnings;
     bool interrupted = false;
-    bool planShown = false;
 };
 } // namespace
 
