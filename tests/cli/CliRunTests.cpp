@@ -341,7 +341,8 @@ TEST_F(CliRunTest, LogHoldsEveryRequestReplyRetryAndTimeOut)
 
     const auto run = runCli({"update", "--yes", "--log", log.getFullPathName().toStdString()});
     ASSERT_EQ(run.exitCode, ExitCode::done) << run.err;
-    const auto text = log.loadFileAsString().toStdString();
+    // A text file: its lines end in CR LF on Windows.
+    const auto text = log.loadFileAsString().removeCharacters("\r").toStdString();
     log.deleteFile();
 
     for (const char* expected :
