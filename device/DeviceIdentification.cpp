@@ -1,13 +1,13 @@
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
-int MainComponent::checkID()
+int UpdateEngine::checkID()
 {
     if (!sendAndWaitReply(exd_id, static_cast<int>(sizeof(exd_id)), LinkProtocol::replyPollLimit))
     {
-        showError("Time out error(1)");
-        setExitButtonStatus(1);
+        showError("Time out error(1)", NoticeKind::timeOut);
+        listener.controlsReleased(ControlsBack::exitOnly);
         return -1;
     }
     if (replyStatus.load(std::memory_order_acquire) == 0)
@@ -16,7 +16,7 @@ int MainComponent::checkID()
     if (shouldExit())
         return 0;
 
-    showError("Illegal device connected.");
-    setExitButtonStatus(1);
+    showError("Illegal device connected.", NoticeKind::wrongDevice);
+    listener.controlsReleased(ControlsBack::exitOnly);
     return -1;
 }

@@ -2,11 +2,11 @@
 #include "device/LinkBuffers.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
 #include <algorithm>
 
-int MainComponent::getDeviceVersion(int region, unsigned char* tag)
+int UpdateEngine::getDeviceVersion(int region, unsigned char* tag)
 {
     fs_wp = 0;
 

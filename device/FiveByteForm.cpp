@@ -1,7 +1,7 @@
 #include "device/SysExCodecs.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
-unsigned int MainComponent::Convert7to32(unsigned char* bytes)
+unsigned int UpdateEngine::Convert7to32(const unsigned char* bytes)
 {
     return decodeFiveByteForm(bytes);
 }

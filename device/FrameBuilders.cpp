@@ -3,7 +3,7 @@
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
 #include "device/SysExCodecs.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,14 +22,15 @@ void writeVendorHead(unsigned char* body, int32_t deviceId, unsigned char comman
 }
 } // namespace
 
-void MainComponent::writeUpdateCommand(unsigned char command)
+void UpdateEngine::writeUpdateCommand(unsigned char command)
 {
-    writeVendorHead(sendBuffer.get(), deviceId.load(), command);
+    writeVendorHead(sendBuffer.data(), deviceId.load(), command);
 }
 
-int MainComponent::createCodePacketMessage(unsigned int address, int length, unsigned char* payload)
+int UpdateEngine::createCodePacketMessage(unsigned int address, int length,
+                                          const unsigned char* payload)
 {
-    unsigned char* body = sendBuffer.get();
+    unsigned char* body = sendBuffer.data();
     writeVendorHead(body, deviceId.load(), LinkProtocol::codePacketCommand);
     Convert32to7(address, body + 4);
     ConvertLengthTo7(length, body + 9);
@@ -46,18 +47,18 @@ int MainComponent::createCodePacketMessage(unsigned int address, int length, uns
     return codePacketHeadLength + packed + checksumLength;
 }
 
-void MainComponent::createRomEraseMessage(unsigned int address, unsigned int size)
+void UpdateEngine::createRomEraseMessage(unsigned int address, unsigned int size)
 {
-    unsigned char* body = sendBuffer.get();
+    unsigned char* body = sendBuffer.data();
     std::copy(std::begin(exd_erase), std::end(exd_erase), body);
     body[2] = static_cast<unsigned char>(deviceId.load());
     Convert32to7(address, body + 4);
     Convert32to7(size, body + 9);
 }
 
-void MainComponent::createDirectReadMessage(unsigned int address, unsigned int size)
+void UpdateEngine::createDirectReadMessage(unsigned int address, unsigned int size)
 {
-    unsigned char* body = sendBuffer.get();
+    unsigned char* body = sendBuffer.data();
     std::copy(std::begin(exd_ffs_DirectRead), std::end(exd_ffs_DirectRead), body);
     body[2] = static_cast<unsigned char>(deviceId.load());
     Convert32to7(address, body + 5);

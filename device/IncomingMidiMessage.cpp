@@ -1,12 +1,17 @@
 #include "device/ReplyDecoder.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
-void MainComponent::handleIncomingMidiMessage(MidiInputPort* source,
-                                              const juce::MidiMessage& message)
+void UpdateEngine::handleIncomingMidiMessage(MidiInputPort* source,
+                                             const juce::MidiMessage& message)
 {
-    // Only the input the panel opened speaks for the device.
+    // Only the input the engine opened speaks for the device.
     if (source == nullptr || source != midiInput.get())
         return;
+    const int32_t before = replyStatus.load(std::memory_order_acquire);
     decodeReply({message.getRawData(), static_cast<size_t>(message.getRawDataSize())},
                 {replyStatus, deviceId});
+    const int32_t after = replyStatus.load(std::memory_order_acquire);
+    // The reply that answers the request being waited for.
+    if (before == -1 && after != -1)
+        listener.replyDecoded(after);
 }

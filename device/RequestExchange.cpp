@@ -1,7 +1,7 @@
 #include "device/LinkProtocol.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
-bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit)
+bool UpdateEngine::sendAndWaitReply(const void* body, int length, int pollLimit)
 {
     // Cleared before sending, so that the reply to this request can never be overwritten by it.
     lastResult = -1;
@@ -13,25 +13,26 @@ bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit
     {
         if (replyStatus.load(std::memory_order_acquire) != -1 || shouldExit())
             return true;
-        seams.sleeper.sleep(1);
+        sleeper.sleep(1);
     }
     // A reply decoded during the last sleep counts as too late.
+    listener.replyWaitTimedOut(pollLimit);
     return false;
 }
 
-void MainComponent::sendRequest(const void* body, int length)
+void UpdateEngine::sendRequest(const void* body, int length)
 {
-    // The gate makes "stop raised" and "frame sent" exclusive: once the panel starts closing,
+    // The gate makes "stop raised" and "frame sent" exclusive: once the front starts closing,
     // nothing more reaches the device.
     const std::lock_guard gate(sendGate);
     if (shouldExit() || midiOutput == nullptr)
         return;
     midiOutput->sendMessageNow(juce::MidiMessage::createSysExMessage(body, length));
+    listener.requestSent({static_cast<const uint8_t*>(body), static_cast<size_t>(length)});
 }
 
-MainComponent::ExchangeOutcome
-MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
-                                const juce::String& timeOutText)
+UpdateEngine::ExchangeOutcome UpdateEngine::sendWithAttempts(const std::function<int()>& writeBody,
+                                                             int pollLimit, const char* timeOutText)
 {
     // Every pass ends in a return on the last attempt.
     for (int attempt = 1;; ++attempt)
@@ -48,11 +49,11 @@ MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollL
             replyStatus = 1;
             lastResult = 100;
         }
-        else if (!sendAndWaitReply(sendBuffer.get(), length, pollLimit))
+        else if (!sendAndWaitReply(sendBuffer.data(), length, pollLimit))
         {
             if (lastAttempt)
             {
-                showError(timeOutText);
+                showError(timeOutText, NoticeKind::timeOut);
                 return ExchangeOutcome::failed;
             }
             continue;
@@ -72,7 +73,7 @@ MainComponent::sendWithAttempts(const std::function<int()>& writeBody, int pollL
 
         if (lastAttempt)
         {
-            showError("Transfer error occurred.");
+            showError("Transfer error occurred.", NoticeKind::transferError);
             return ExchangeOutcome::failed;
         }
     }

@@ -1,10 +1,10 @@
 #include "firmware/FirmwareImages.h"
 #include "firmware/VersionTag.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
 #include <cstring>
 
-int MainComponent::getRomVersion(int region, unsigned char* tag)
+int UpdateEngine::getRomVersion(int region, unsigned char* tag) const
 {
     const int slot = imageSlotForRegion(region);
     if (slot < 0)

@@ -27,15 +27,16 @@ done
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_updater
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_updater qtr4_cli
 
 stage="$build/deb-root"
 rm -rf "$stage"
 DESTDIR="$stage" cmake --install "$build" --strip >/dev/null
 # As Debian's own packaging strips: no compiler version notes in the program.
-strip --remove-section=.comment "$stage/usr/lib/qtr4-updater/qtr4-updater"
+strip --remove-section=.comment "$stage/usr/lib/qtr4-updater/qtr4-updater" \
+  "$stage/usr/lib/qtr4-updater/qtr4-cli"
 docs="$stage/usr/share/doc/qtr4-updater"
-gzip -9n "$stage/usr/share/man/man1/qtr4-updater.1"
+gzip -9n "$stage/usr/share/man/man1/qtr4-updater.1" "$stage/usr/share/man/man1/qtr4-cli.1"
 gzip -9nc "$linux/changelog" >"$docs/changelog.gz"
 desktop-file-validate "$stage/usr/share/applications/qtr4-updater.desktop"
 
@@ -44,7 +45,8 @@ shlibs=$(mktemp -d)
 trap 'rm -rf "$shlibs"' EXIT
 mkdir "$shlibs/debian"
 printf 'Source: qtr4-updater\n\nPackage: qtr4-updater\nArchitecture: any\n' >"$shlibs/debian/control"
-linked=$(cd "$shlibs" && dpkg-shlibdeps -O "$stage/usr/lib/qtr4-updater/qtr4-updater" |
+linked=$(cd "$shlibs" && dpkg-shlibdeps -O "$stage/usr/lib/qtr4-updater/qtr4-updater" \
+  "$stage/usr/lib/qtr4-updater/qtr4-cli" |
   sed -n 's/^shlibs:Depends=//p')
 # JUCE opens its X11 libraries at run time (dlopen) and cannot make a window without them (the
 # program crashed on a machine that lacked them); no ELF dependency shows them, so their packages

@@ -1,7 +1,5 @@
 #include "ui/MainComponent.h"
 
-#include "device/DeviceFirmData.h"
-
 namespace
 {
 const juce::Colour panelColour = juce::Colours::lightgrey;
@@ -15,17 +13,11 @@ const juce::String noDeviceHintText = "Connect the QTR-4 and press Rescan Device
 MainComponent::MainComponent() : MainComponent(shippingSeams()) {}
 
 MainComponent::MainComponent(const Seams& seamsToUse)
-    : juce::Thread("SysExThread"), seams(seamsToUse)
+    : juce::Thread("SysExThread"), seams(seamsToUse),
+      engine(
+          seams.sleeper, [this] { return threadShouldExit(); }, *this)
 {
-    deviceId = 0;
-    sendBuffer =
-        std::make_unique<unsigned char[]>(static_cast<size_t>(DeviceFirmData::getSizeSendbuffer()));
-    packetSize = DeviceFirmData::getPacketSize();
-    chunkOffset = 0;
-    totalBytes = 0;
-    doneBytes = 0;
-
-    loadImages();
+    engine.loadImages(seams.resources);
 
     inputDeviceNames = seams.midi.getInputNames();
     buildDeviceList(inputDeviceBox, "Input Device", "Input Device:", inputDeviceNames);
@@ -99,16 +91,10 @@ MainComponent::~MainComponent()
     waitForWorker(*this);
     waitForWorker(checkVersionThread);
 
-    if (midiInput != nullptr)
-    {
-        midiInput->stop();
-        midiInput.reset();
-    }
-    midiOutput.reset();
+    engine.closePorts();
 
     progressBar->setLookAndFeel(nullptr);
     deleteAllChildren();
-    sendBuffer.reset();
 }
 
 void MainComponent::raiseStop()
@@ -117,8 +103,7 @@ void MainComponent::raiseStop()
     // and gives up, so it cannot hold the gate, and with it the closing window, for long.
     signalThreadShouldExit();
     checkVersionThread.signalThreadShouldExit();
-    // Once the gate is ours, a send in progress has ended and every later one sees the stop.
-    const std::lock_guard gate(sendGate);
+    engine.waitForSendToEnd();
 }
 
 void MainComponent::waitForWorker(juce::Thread& worker)
@@ -181,25 +166,14 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
     if (!worker.waitForThreadToExit(1000))
         return;
 
-    lastResult = 0;
-    replyStatus = 0;
-
-    if (midiInput != nullptr)
-    {
-        midiInput->stop();
-        midiInput.reset();
-    }
-    midiInput = seams.midi.openInput(inputDeviceBox->getSelectedItemIndex(), *this);
-    if (midiInput == nullptr)
+    const auto opened = engine.openPorts(seams.midi, inputDeviceBox->getSelectedItemIndex(),
+                                         outputDeviceBox->getSelectedItemIndex());
+    if (opened == UpdateEngine::PortsOpened::inputFailed)
     {
         showError("Can't open MIDI In device.");
         return;
     }
-    midiInput->start();
-
-    midiOutput.reset();
-    midiOutput = seams.midi.openOutput(outputDeviceBox->getSelectedItemIndex());
-    if (midiOutput == nullptr)
+    if (opened == UpdateEngine::PortsOpened::outputFailed)
     {
         // Every request goes out through the output: without it no worker may start.
         showError("Can't open MIDI Out device.");
@@ -217,7 +191,6 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
     }
     else
     {
-        checkVersionThread.owner = this;
         checkVersionThread.startThread();
         inputDeviceBox->setEnabled(true);
         outputDeviceBox->setEnabled(true);
@@ -228,12 +201,6 @@ void MainComponent::showError(const juce::String& text)
 {
     if (!shouldExit())
         seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
-}
-
-void MainComponent::showInfo(const juce::String& title, const juce::String& text)
-{
-    if (!shouldExit())
-        seams.messageBoxes.show(juce::MessageBoxIconType::InfoIcon, title, text);
 }
 
 void MainComponent::setLabelText(juce::Label& label, const juce::String& text)

@@ -2,17 +2,20 @@
 
 #include <juce_core/juce_core.h>
 
-class MainComponent;
+class UpdateEngine;
 
-// The version-check worker: identifies the device and reports each region's version tag beside
-// the tag of the matching image.
+// The version-check worker: runs the engine's version check on a thread of its own.
 class CheckVersionThread : public juce::Thread
 {
 public:
-    CheckVersionThread() : juce::Thread("SysExThread") {}
+    explicit CheckVersionThread(UpdateEngine& engineToRun)
+        : juce::Thread("SysExThread"), engine(engineToRun)
+    {
+    }
     ~CheckVersionThread() override = default;
 
     void run() override;
 
-    MainComponent* owner = nullptr;
+private:
+    UpdateEngine& engine;
 };

@@ -1,13 +1,13 @@
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
 namespace
 {
 constexpr unsigned int tailSize = 4096;
 } // namespace
 
-int MainComponent::update_RomErase(unsigned int address, unsigned int size)
+int UpdateEngine::update_RomErase(unsigned int address, unsigned int size)
 {
     // The tail first: it holds the version tag, so an interrupted erase never leaves a region
     // that still claims its old version.
@@ -17,7 +17,7 @@ int MainComponent::update_RomErase(unsigned int address, unsigned int size)
     return lastResult;
 }
 
-int MainComponent::erasePass(unsigned int address, unsigned int size)
+int UpdateEngine::erasePass(unsigned int address, unsigned int size)
 {
     const auto outcome = sendWithAttempts(
         [&]

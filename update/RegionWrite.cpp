@@ -1,52 +1,37 @@
+#include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
 #include <algorithm>
 
-int MainComponent::update_RomWrite(unsigned int address, unsigned int, unsigned char* data,
-                                   unsigned int dataSize)
+int UpdateEngine::update_RomWrite(unsigned int address, unsigned int, const unsigned char* data,
+                                  unsigned int dataSize)
 {
-    chunkOffset = 0;
+    const auto packetSize = static_cast<unsigned int>(DeviceFirmData::getPacketSize());
+    unsigned int offset = 0;
     do
     {
         if (shouldExit())
             return lastResult;
-        chunkSize = static_cast<int32_t>(std::min(dataSize - static_cast<unsigned int>(chunkOffset),
-                                                  static_cast<unsigned int>(packetSize)));
-        if (!shouldExit() && writeChunk(address, data) == ExchangeOutcome::failed)
+        const auto length = std::min(dataSize - offset, packetSize);
+        const auto outcome = writeChunk(address + offset, static_cast<int>(length), data + offset);
+        if (outcome == ExchangeOutcome::failed)
             return lastResult;
+        if (outcome == ExchangeOutcome::accepted)
+        {
+            offset += length;
+            doneBytes += static_cast<int32_t>(length);
+        }
 
         if (!shouldExit())
-            showWriteProgress();
-    } while (static_cast<unsigned int>(chunkOffset) < dataSize);
+            listener.bytesWritten(doneBytes, totalBytes);
+    } while (offset < dataSize);
     return lastResult;
 }
 
-// The bar reads `progress` on the message thread, so it is written under the same lock as the
-// counter beside it; the bar repaints only when asked, so it is asked here.
-void MainComponent::showWriteProgress()
+UpdateEngine::ExchangeOutcome UpdateEngine::writeChunk(unsigned int address, int length,
+                                                       const unsigned char* data)
 {
-    const juce::MessageManagerLock lock(this);
-    if (!lock.lockWasGained())
-        return;
-    // With nothing to write at all, the one accepted empty packet completes the update.
-    progress =
-        totalBytes > 0 ? static_cast<double>(doneBytes) / static_cast<double>(totalBytes) : 1.0;
-    byteCountLabel->setText(juce::String(doneBytes) + "/" + juce::String(totalBytes),
-                            juce::dontSendNotification);
-    progressBar->repaint();
-}
-
-MainComponent::ExchangeOutcome MainComponent::writeChunk(unsigned int address, unsigned char* data)
-{
-    const auto offset = static_cast<unsigned int>(chunkOffset);
-    const auto outcome = sendWithAttempts(
-        [&] { return createCodePacketMessage(address + offset, chunkSize, data + offset); },
-        LinkProtocol::codePacketPollLimit, "Time out error(4)");
-    if (outcome == ExchangeOutcome::accepted)
-    {
-        chunkOffset += chunkSize;
-        doneBytes += chunkSize;
-    }
-    return outcome;
+    return sendWithAttempts([&] { return createCodePacketMessage(address, length, data); },
+                            LinkProtocol::codePacketPollLimit, "Time out error(4)");
 }

@@ -1,6 +1,8 @@
+#include "update/UpdatePlan.h"
+
 #include "device/LinkProtocol.h"
 #include "firmware/FirmwareImages.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
 #include <array>
 #include <cstring>
@@ -13,39 +15,44 @@ size_t slotOf(int region)
 }
 } // namespace
 
-int MainComponent::createRomProcessList()
+std::optional<UpdatePlan> UpdateEngine::createRomProcessList()
 {
-    processList.clear();
-    totalBytes = 0;
+    UpdatePlan plan;
 
     // System is always rewritten; the others only when the device holds another version.
-    std::array<bool, imageCount> differs{};
+    std::array<PlannedRegion, imageCount> seen{};
     for (const int region :
          {RomRegion::SubSystem, RomRegion::Boot, RomRegion::Dsp, RomRegion::Cpld})
     {
-        unsigned char imageTag[VersionTag::bufferSize] = {};
-        unsigned char deviceTag[VersionTag::bufferSize] = {};
-        getRomVersion(region, imageTag);
-        if (getDeviceVersion(region, deviceTag) < 0)
-            return -1;
-        differs[slotOf(region)] = std::memcmp(imageTag, deviceTag, VersionTag::length) != 0;
+        auto& entry = seen[slotOf(region)];
+        getRomVersion(region, entry.imageTag.data());
+        if (getDeviceVersion(region, entry.deviceTag.data()) < 0)
+            return std::nullopt;
+        entry.deviceTagRead = true;
+        entry.rewritten =
+            std::memcmp(entry.imageTag.data(), entry.deviceTag.data(), VersionTag::length) != 0;
     }
-    differs[slotOf(RomRegion::System)] = true;
+    getRomVersion(RomRegion::System, seen[slotOf(RomRegion::System)].imageTag.data());
+    seen[slotOf(RomRegion::System)].rewritten = true;
 
     for (const int region : {RomRegion::SubSystem, RomRegion::Boot, RomRegion::System,
                              RomRegion::Dsp, RomRegion::Cpld})
     {
         const auto slot = slotOf(region);
-        if (imageLoaded[slot] == 0 || !differs[slot])
+        auto& entry = seen[slot];
+        entry.region = region;
+        entry.rewritten = entry.rewritten && imageLoaded[slot] != 0;
+        plan.regions.push_back(entry);
+        if (!entry.rewritten)
             continue;
         RomRegionSpan span;
         findRomRegion(region, span);
         const auto& image = images[slot];
-        processList.add({0, span.address, span.size, nullptr, 0});
-        processList.add({1, span.address, span.size,
-                         static_cast<const unsigned char*>(image.getData()),
-                         static_cast<uint32_t>(image.getSize())});
-        totalBytes += static_cast<int32_t>(image.getSize());
+        plan.steps.push_back({0, span.address, span.size, nullptr, 0, region});
+        plan.steps.push_back({1, span.address, span.size,
+                              static_cast<const unsigned char*>(image.getData()),
+                              static_cast<uint32_t>(image.getSize()), region});
+        plan.totalBytes += static_cast<int32_t>(image.getSize());
     }
-    return 0;
+    return plan;
 }

@@ -1,33 +1,39 @@
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
-#include "ui/MainComponent.h"
+#include "update/UpdateEngine.h"
 
-void MainComponent::run()
-{
-    updateDevice();
-    setExitButtonStatus(1);
-}
-
-void MainComponent::updateDevice()
+void UpdateEngine::updateDevice()
 {
     if (!shouldExit() && checkID() < 0)
         return;
-    if (!shouldExit() && createRomProcessList() < 0)
-        return;
-    if (processList.isEmpty())
+    std::optional<UpdatePlan> plan;
+    if (!shouldExit())
     {
-        showInfo("Latest Version", "No need to update.");
+        plan = createRomProcessList();
+        if (!plan)
+            return;
+    }
+    if (!plan || plan->steps.empty())
+    {
+        showInfo("Latest Version", "No need to update.", NoticeKind::nothingToDo);
         return;
     }
+    applyPlan(*plan);
+}
+
+bool UpdateEngine::applyPlan(const UpdatePlan& plan)
+{
+    totalBytes = plan.totalBytes;
+    doneBytes = 0;
 
     writeUpdateCommand(LinkProtocol::beginUpdateCommand);
     if (!shouldExit())
     {
-        if (!sendAndWaitReply(sendBuffer.get(), updateCommandBodyLength,
+        if (!sendAndWaitReply(sendBuffer.data(), updateCommandBodyLength,
                               LinkProtocol::replyPollLimit))
         {
-            showError("Time out error(2)");
-            return;
+            showError("Time out error(2)", NoticeKind::timeOut);
+            return false;
         }
         const int status = replyStatus.load(std::memory_order_acquire);
         if (status == LinkProtocol::notInVersionUpModeStatus)
@@ -35,8 +41,8 @@ void MainComponent::updateDevice()
             lastResult = 2;
             if (!shouldExit())
             {
-                showError("Please set the Version-up mode.");
-                return;
+                showError("Please set the Version-up mode.", NoticeKind::notInVersionUpMode);
+                return false;
             }
         }
         else if (status != 0)
@@ -44,8 +50,8 @@ void MainComponent::updateDevice()
             lastResult = LinkProtocol::resultOfRefusal(status);
             if (!shouldExit())
             {
-                showError("Transfer error occurred.");
-                return;
+                showError("Transfer error occurred.", NoticeKind::transferError);
+                return false;
             }
         }
         else
@@ -56,18 +62,18 @@ void MainComponent::updateDevice()
 
     // The device needs a moment after entering its update before the first erase.
     if (!shouldExit())
-        seams.sleeper.sleep(100);
+        sleeper.sleep(100);
 
-    if (romProcedure() != 0)
-        return;
+    if (romProcedure(plan) != 0)
+        return false;
 
     writeUpdateCommand(LinkProtocol::endUpdateCommand);
     if (shouldExit())
-        return;
-    if (!sendAndWaitReply(sendBuffer.get(), updateCommandBodyLength, LinkProtocol::replyPollLimit))
+        return false;
+    if (!sendAndWaitReply(sendBuffer.data(), updateCommandBodyLength, LinkProtocol::replyPollLimit))
     {
-        showError("Time out error(5)");
-        return;
+        showError("Time out error(5)", NoticeKind::timeOut);
+        return false;
     }
     const int status = replyStatus.load(std::memory_order_acquire);
     if (status != 0)
@@ -75,29 +81,29 @@ void MainComponent::updateDevice()
         lastResult = status == LinkProtocol::notInVersionUpModeStatus
                          ? 2
                          : LinkProtocol::resultOfRefusal(status);
-        showError("Transfer error occurred.");
-        return;
+        showError("Transfer error occurred.", NoticeKind::transferError);
+        return false;
     }
     lastResult = 0;
-    showInfo(juce::String(), "Firmware update completed!");
+    showInfo("", "Firmware update completed!", NoticeKind::completed);
+    return true;
 }
 
-int MainComponent::romProcedure()
+int UpdateEngine::romProcedure(const UpdatePlan& plan)
 {
-    for (int i = 0; i < processList.size(); ++i)
+    const auto& steps = plan.steps;
+    for (size_t i = 0; i < steps.size(); ++i)
     {
-        const auto step = processList[i];
-        setLabelText(*stepLabel, juce::String(i + 1) + "/" + juce::String(processList.size()) +
-                                     " " + (step.type == 0 ? "Erasing..." : "Writing..."));
+        const auto& step = steps[i];
+        listener.stepStarted({static_cast<int>(i) + 1, static_cast<int>(steps.size()), step});
         int result = 0;
         if (step.type == 0)
             result = update_RomErase(step.address, step.size);
         else if (step.type == 1)
-            result = update_RomWrite(step.address, 0, const_cast<unsigned char*>(step.data),
-                                     step.dataSize);
+            result = update_RomWrite(step.address, 0, step.data, step.dataSize);
         if (result != 0)
             return -1;
     }
-    setLabelText(*stepLabel, "Complete!");
+    listener.stepsCompleted();
     return 0;
 }

@@ -18,6 +18,11 @@ juce::String shown(const TagBytes& tag)
 }
 } // namespace
 
+juce::String tagText(const TagBytes& tag)
+{
+    return shown(tag);
+}
+
 void VersionReport::set(int region, const TagBytes& deviceTag, const TagBytes& imageTag)
 {
     // The report lists the regions in image-slot order.

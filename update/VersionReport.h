@@ -9,6 +9,9 @@
 // A version tag and its terminating zero.
 using TagBytes = std::array<unsigned char, VersionTag::bufferSize>;
 
+// A tag as the report shows it: "-.--" when erased, '?' for a byte that is not printable.
+juce::String tagText(const TagBytes& tag);
+
 // The "Version" report: each region's tag on the device beside the tag of its image.
 class VersionReport
 {
@@ -17,6 +20,10 @@ public:
     void set(int region, const TagBytes& deviceTag, const TagBytes& imageTag);
 
     juce::String text() const;
+
+    // One line's versions as the report shows them, by image slot.
+    juce::String deviceVersion(int slot) const { return lines[static_cast<size_t>(slot)].device; }
+    juce::String imageVersion(int slot) const { return lines[static_cast<size_t>(slot)].image; }
 
 private:
     struct Line

@@ -4,36 +4,31 @@
 
 namespace testSupport
 {
-// Reaches the panel's private state for tests.
+// Reaches the panel's private state, and that of its engine, for tests.
 class MainComponentProbe
 {
 public:
-    explicit MainComponentProbe(MainComponent& panelToProbe) : panel(panelToProbe) {}
+    explicit MainComponentProbe(MainComponent& panelToProbe)
+        : panel(panelToProbe), engine(panelToProbe.engine)
+    {
+    }
 
-    std::atomic<int32_t>& replyStatus() { return panel.replyStatus; }
-    int32_t& lastResult() { return panel.lastResult; }
-    std::atomic<int32_t>& deviceId() { return panel.deviceId; }
-    unsigned char* sendBuffer() { return panel.sendBuffer.get(); }
-    int32_t& packetSize() { return panel.packetSize; }
-    int32_t& totalBytes() { return panel.totalBytes; }
-    int32_t& doneBytes() { return panel.doneBytes; }
-    int32_t& chunkOffset() { return panel.chunkOffset; }
-    juce::Array<_RomProcess>& processList() { return panel.processList; }
-    std::array<uint8_t, MainComponent::imageCount>& imageLoaded() { return panel.imageLoaded; }
-    std::array<juce::MemoryBlock, MainComponent::imageCount>& images() { return panel.images; }
-    MidiInputPort* midiInput() { return panel.midiInput.get(); }
-    MidiOutputPort* midiOutput() { return panel.midiOutput.get(); }
+    std::atomic<int32_t>& replyStatus() { return engine.replyStatus; }
+    int32_t& lastResult() { return engine.lastResult; }
+    std::atomic<int32_t>& deviceId() { return engine.deviceId; }
+    unsigned char* sendBuffer() { return engine.sendBuffer.data(); }
+    int32_t& totalBytes() { return engine.totalBytes; }
+    int32_t& doneBytes() { return engine.doneBytes; }
+    std::array<uint8_t, MainComponent::imageCount>& imageLoaded() { return engine.imageLoaded; }
+    std::array<juce::MemoryBlock, MainComponent::imageCount>& images() { return engine.images; }
+    MidiInputPort* midiInput() { return engine.input(); }
+    MidiOutputPort* midiOutput() { return engine.output(); }
     CheckVersionThread& checkVersionThread() { return panel.checkVersionThread; }
     // Opens the ports at these positions as the panel's own and starts delivery to its decoder,
     // without starting a worker. False when either cannot be opened.
     bool openPorts(int input, int output)
     {
-        panel.midiInput = panel.seams.midi.openInput(input, panel);
-        if (panel.midiInput == nullptr)
-            return false;
-        panel.midiInput->start();
-        panel.midiOutput = panel.seams.midi.openOutput(output);
-        return panel.midiOutput != nullptr;
+        return engine.openPorts(panel.seams.midi, input, output) == UpdateEngine::PortsOpened::both;
     }
     // Raises the stop that the exchanges poll, as the destructor does.
     void raiseStop() { panel.raiseStop(); }
@@ -41,5 +36,6 @@ public:
 
 private:
     MainComponent& panel;
+    UpdateEngine& engine;
 };
 } // namespace testSupport

@@ -1,0 +1,433 @@
+#include "cli/CliRun.h"
+
+#include "cli/CliOptions.h"
+#include "cli/ConsoleListener.h"
+#include "cli/ExitCodes.h"
+#include "cli/PortChoice.h"
+#include "cli/Transcript.h"
+#include "device/DeviceFirmData.h"
+#include "firmware/FirmwareImages.h"
+#include "update/UpdateEngine.h"
+
+#include <juce_core/juce_core.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace
+{
+std::vector<std::string> namesOf(const juce::StringArray& names)
+{
+    std::vector<std::string> result;
+    for (const auto& name : names)
+        result.push_back(name.toStdString());
+    return result;
+}
+
+// The engine's worker: one task at a time, stopped like the window's update worker.
+class Worker : public juce::Thread
+{
+public:
+    Worker() : juce::Thread("SysExThread") {}
+    void run() override { task(); }
+    std::function<void()> task;
+};
+
+struct Outcome
+{
+    const char* name;
+    std::string message;
+    int exitCode;
+    bool alreadyShown = false;
+};
+
+// What a failure notice means for the exit code; null for notices that end nothing.
+const char* outcomeOf(NoticeKind kind, int& exitCode)
+{
+    switch (kind)
+    {
+    case NoticeKind::wrongDevice:
+        exitCode = ExitCode::wrongDevice;
+        return "wrong-device";
+    case NoticeKind::notInVersionUpMode:
+        exitCode = ExitCode::notInVersionUpMode;
+        return "not-in-version-up-mode";
+    case NoticeKind::timeOut:
+        exitCode = ExitCode::timeOut;
+        return "time-out";
+    case NoticeKind::transferError:
+        exitCode = ExitCode::transferError;
+        return "transfer-error";
+    default:
+        return nullptr;
+    }
+}
+
+juce::var textOrNull(const std::optional<std::string>& text)
+{
+    return text ? juce::var(juce::String(*text)) : juce::var();
+}
+
+class CommandRun
+{
+public:
+    CommandRun(CliEnvironment& environmentToUse, const CliOptions& optionsToUse)
+        : env(environmentToUse), options(optionsToUse),
+          transcript(options.logFile ? std::make_unique<Transcript>(*options.logFile) : nullptr),
+          listener(options.json ? env.err : env.out, env.terminal, transcript.get()),
+          engine(
+              env.sleeper, [this] { return worker.threadShouldExit(); }, listener)
+    {
+        document->setProperty("command", commandName());
+        document->setProperty("input", juce::var());
+        document->setProperty("output", juce::var());
+        document->setProperty("versions", juce::Array<juce::var>());
+        document->setProperty("plan", juce::var());
+        document->setProperty("interruptedRegion", juce::var());
+        document->setProperty("interruptedStep", juce::var());
+    }
+
+    int run()
+    {
+        if (transcript != nullptr && !transcript->isOpen())
+            return finish(
+                {"usage", "Can't write the log file " + *options.logFile + ".", ExitCode::usage});
+        if (transcript != nullptr)
+            transcript->note(std::string("start   qtr4-cli ") + commandName());
+        if (options.command == CliOptions::Command::ports)
+            return listPorts();
+        if (const auto problem = openPorts())
+            return finish(*problem);
+        engine.loadImages(env.resources);
+        for (const auto& notice : listener.notices())
+            warnings.add(juce::String(notice.text));
+        for (const auto& warning : warnings)
+            env.err << warning << std::endl;
+        return finish(options.command == CliOptions::Command::check ? check() : update());
+    }
+
+private:
+    const char* commandName() const
+    {
+        switch (options.command)
+        {
+        case CliOptions::Command::ports:
+            return "ports";
+        case CliOptions::Command::check:
+            return "check";
+        default:
+            return "update";
+        }
+    }
+
+    std::ostream& text() { return options.json ? env.err : env.out; }
+
+    int listPorts()
+    {
+        const auto inputs = namesOf(env.midi.getInputNames());
+        const auto outputs = namesOf(env.midi.getOutputNames());
+        if (!options.json)
+            env.out << portListing(inputs, outputs) << "(* the name holds \"" << deviceNameMark
+                    << "\")" << std::endl;
+        const auto describe = [](const std::vector<std::string>& names)
+        {
+            juce::Array<juce::var> list;
+            for (size_t i = 0; i < names.size(); ++i)
+            {
+                auto* port = new juce::DynamicObject();
+                port->setProperty("index", static_cast<int>(i));
+                port->setProperty("name", juce::String(names[i]));
+                port->setProperty("qtr4", namesTheDevice(names[i]));
+                list.add(juce::var(port));
+            }
+            return list;
+        };
+        document->setProperty("inputs", describe(inputs));
+        document->setProperty("outputs", describe(outputs));
+        return finish({"ports-listed", "", ExitCode::done});
+    }
+
+    // Picks and opens both ports, waiting for them up to --wait seconds.
+    std::optional<Outcome> openPorts()
+    {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::seconds(options.waitSeconds);
+        for (;;)
+        {
+            const auto inputs = namesOf(env.midi.getInputNames());
+            const auto outputs = namesOf(env.midi.getOutputNames());
+            const auto input = pickPort(inputs, options.input, "input");
+            const auto output = pickPort(outputs, options.output, "output");
+            if (input.index && output.index)
+                return openPicked(inputs[static_cast<size_t>(*input.index)], *input.index,
+                                  outputs[static_cast<size_t>(*output.index)], *output.index);
+            if (std::chrono::steady_clock::now() >= deadline || stopRequested())
+            {
+                std::string problem = input.index ? output.problem : input.problem;
+                if (!input.index && !output.index)
+                    problem += "; " + output.problem;
+                env.err << "qtr4-cli: " << problem << std::endl << portListing(inputs, outputs);
+                return Outcome{"no-port", problem, ExitCode::noPort, true};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+    }
+
+    std::optional<Outcome> openPicked(const std::string& inputName, int input,
+                                      const std::string& outputName, int output)
+    {
+        document->setProperty("input", juce::String(inputName));
+        document->setProperty("output", juce::String(outputName));
+        if (transcript != nullptr)
+            transcript->note("ports   in=\"" + inputName + "\" out=\"" + outputName + "\"");
+        const auto opened = engine.openPorts(env.midi, input, output);
+        if (opened == UpdateEngine::PortsOpened::inputFailed)
+            return Outcome{"no-port", "Can't open MIDI In device.", ExitCode::noPort};
+        if (opened == UpdateEngine::PortsOpened::outputFailed)
+            return Outcome{"no-port", "Can't open MIDI Out device.", ExitCode::noPort};
+        return std::nullopt;
+    }
+
+    bool stopRequested() const { return env.stopRequested && env.stopRequested(); }
+
+    // Runs `task` on the worker; a stop request stops it as closing the window does: the stop
+    // is raised, nothing more is sent, and the worker is waited for. False when stopped.
+    bool onWorker(std::function<void()> task)
+    {
+        if (stopRequested())
+            interrupted = true;
+        if (interrupted)
+            return false;
+        worker.task = std::move(task);
+        worker.startThread();
+        while (!worker.waitForThreadToExit(10))
+        {
+            if (!interrupted && stopRequested())
+            {
+                interrupted = true;
+                listener.freeze();
+                worker.signalThreadShouldExit();
+                engine.waitForSendToEnd();
+                if (!worker.waitForThreadToExit(2000))
+                    worker.waitForThreadToExit(-1);
+                break;
+            }
+        }
+        return !interrupted;
+    }
+
+    // The failure the engine reported, if any.
+    std::optional<Outcome> failure() const
+    {
+        for (const auto& notice : listener.notices())
+        {
+            int exitCode = ExitCode::done;
+            if (const char* name = outcomeOf(notice.kind, exitCode))
+                return Outcome{name, notice.text, exitCode};
+        }
+        return std::nullopt;
+    }
+
+    Outcome interruption()
+    {
+        listener.endProgressLine();
+        const auto step = listener.currentStep();
+        std::string message = "Interrupted";
+        if (step)
+        {
+            const auto region = regionName(step->process.region);
+            message +=
+                std::string(step->process.type == 0 ? " while erasing " : " while writing ") +
+                region + " (step " + std::to_string(step->number) + "/" +
+                std::to_string(step->count) + ")";
+            document->setProperty("interruptedRegion", juce::String(region));
+            document->setProperty("interruptedStep", juce::String(stepLabel(*step)));
+        }
+        if (step)
+            message += "; run the update again to finish it";
+        return {"interrupted", message + ".", ExitCode::interrupted};
+    }
+
+    Outcome check()
+    {
+        std::optional<VersionReport> report;
+        const bool finished = onWorker(
+            [&]
+            {
+                if (engine.checkID() == 0 && !engine.shouldExit())
+                    report = engine.readVersionReport();
+            });
+        if (!finished)
+            return interruption();
+        if (const auto failed = failure())
+            return *failed;
+        if (!report)
+            return {"time-out", "", ExitCode::timeOut};
+        juce::Array<juce::var> versions;
+        for (size_t slot = 0; slot < firmwareImages.size(); ++slot)
+            versions.add(version(firmwareImages[slot].region,
+                                 report->deviceVersion(static_cast<int>(slot)).toStdString(),
+                                 report->imageVersion(static_cast<int>(slot)).toStdString()));
+        document->setProperty("versions", versions);
+        if (!options.json)
+            env.out << report->text() << std::endl;
+        return {"versions-read", report->text().toStdString(), ExitCode::done};
+    }
+
+    static juce::var version(int region, const std::optional<std::string>& device,
+                             const std::string& image)
+    {
+        auto* entry = new juce::DynamicObject();
+        entry->setProperty("region", juce::String(regionName(region)));
+        entry->setProperty("device", textOrNull(device));
+        entry->setProperty("image", juce::String(image));
+        return juce::var(entry);
+    }
+
+    Outcome update()
+    {
+        std::optional<UpdatePlan> plan;
+        const bool planned = onWorker(
+            [&]
+            {
+                if (engine.checkID() == 0 && !engine.shouldExit())
+                    plan = engine.createRomProcessList();
+            });
+        if (!planned)
+            return interruption();
+        if (const auto failed = failure())
+            return *failed;
+        if (!plan)
+            return {"time-out", "", ExitCode::timeOut};
+
+        showPlan(*plan);
+        if (plan->steps.empty())
+        {
+            text() << "No need to update." << std::endl;
+            return {"nothing-to-do", "No need to update.", ExitCode::done};
+        }
+        if (env.terminal && !options.yes && !confirmed(*plan))
+        {
+            if (stopRequested())
+                return interruption();
+            return {"declined", "Update not confirmed.", ExitCode::declined};
+        }
+
+        bool completed = false;
+        if (!onWorker([&] { completed = engine.applyPlan(*plan); }))
+            return interruption();
+        listener.endProgressLine();
+        if (const auto failed = failure())
+            return *failed;
+        if (!completed)
+            return {"transfer-error", "", ExitCode::transferError};
+        text() << "Firmware update completed!" << std::endl;
+        return {"completed", "Firmware update completed!", ExitCode::done};
+    }
+
+    void showPlan(const UpdatePlan& plan)
+    {
+        juce::Array<juce::var> versions;
+        juce::Array<juce::var> regions;
+        auto& shown = text();
+        shown << "Update plan:" << std::endl;
+        for (const auto& entry : plan.regions)
+        {
+            const auto device = entry.deviceTagRead
+                                    ? std::optional(tagText(entry.deviceTag).toStdString())
+                                    : std::nullopt;
+            const auto image = tagText(entry.imageTag).toStdString();
+            versions.add(version(entry.region, device, image));
+            const auto name = regionName(entry.region);
+            shown << "  " << name << std::string(9 - name.size(), ' ')
+                  << device.value_or("(not read)") << " -> " << image;
+            if (!entry.rewritten)
+            {
+                shown << "  unchanged" << std::endl;
+                continue;
+            }
+            RomRegionSpan span;
+            findRomRegion(entry.region, span);
+            uint32_t bytes = 0;
+            for (const auto& step : plan.steps)
+                if (step.type == 1 && step.region == entry.region)
+                    bytes = step.dataSize;
+            shown << "  write " << bytes << " bytes" << std::endl;
+            auto* planned = new juce::DynamicObject();
+            planned->setProperty("region", juce::String(name));
+            planned->setProperty("address", static_cast<int>(span.address));
+            planned->setProperty("size", static_cast<int>(span.size));
+            planned->setProperty("bytes", static_cast<int>(bytes));
+            planned->setProperty("device", textOrNull(device));
+            planned->setProperty("image", juce::String(image));
+            regions.add(juce::var(planned));
+        }
+        shown << "Total: " << regions.size() << " regions, " << plan.totalBytes << " bytes"
+              << std::endl;
+        document->setProperty("versions", versions);
+        auto* planned = new juce::DynamicObject();
+        planned->setProperty("regions", regions);
+        planned->setProperty("steps", static_cast<int>(plan.steps.size()));
+        planned->setProperty("totalBytes", plan.totalBytes);
+        document->setProperty("plan", juce::var(planned));
+    }
+
+    bool confirmed(const UpdatePlan& plan)
+    {
+        text() << "Update the device (" << plan.totalBytes << " bytes)? [y/N] " << std::flush;
+        std::string answer;
+        if (!std::getline(env.in, answer) || stopRequested())
+            return false;
+        const auto lowered = juce::String(answer).trim().toLowerCase();
+        return lowered == "y" || lowered == "yes";
+    }
+
+    int finish(const Outcome& outcome)
+    {
+        listener.endProgressLine();
+        if (outcome.exitCode != ExitCode::done && !outcome.alreadyShown && !outcome.message.empty())
+            env.err << outcome.message << std::endl;
+        if (transcript != nullptr)
+            transcript->note("end     " + std::string(outcome.name) +
+                             " exit=" + std::to_string(outcome.exitCode) + " " + outcome.message);
+        if (options.json)
+        {
+            document->setProperty("outcome", outcome.name);
+            document->setProperty("message", juce::String(outcome.message));
+            document->setProperty("warnings", warnings);
+            document->setProperty("exitCode", outcome.exitCode);
+            env.out << juce::JSON::toString(juce::var(document.get())) << std::endl;
+        }
+        return outcome.exitCode;
+    }
+
+    CliEnvironment& env;
+    const CliOptions& options;
+    std::unique_ptr<Transcript> transcript;
+    ConsoleListener listener;
+    Worker worker;
+    UpdateEngine engine;
+    juce::DynamicObject::Ptr document{new juce::DynamicObject()};
+    juce::StringArray warnings;
+    bool interrupted = false;
+};
+} // namespace
+
+int runCli(const std::vector<std::string>& arguments, CliEnvironment& environment)
+{
+    const auto parsed = parseOptions(arguments);
+    if (!parsed.options)
+    {
+        environment.err << "qtr4-cli: " << parsed.error << std::endl
+                        << "Try 'qtr4-cli --help'." << std::endl;
+        return ExitCode::usage;
+    }
+    if (parsed.options->command == CliOptions::Command::help)
+    {
+        environment.out << usageText();
+        return ExitCode::done;
+    }
+    CommandRun run(environment, *parsed.options);
+    return run.run();
+}

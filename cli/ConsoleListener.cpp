@@ -1,0 +1,146 @@
+#include "cli/ConsoleListener.h"
+
+#include "device/LinkBuffers.h"
+#include "device/LinkProtocol.h"
+#include "firmware/FirmwareImages.h"
+
+#include <array>
+#include <cstdio>
+
+std::string regionName(int region)
+{
+    static constexpr std::array<const char*, 5> names{"BOOT", "MAIN", "UPDATER", "DSP", "CPLD"};
+    const int slot = imageSlotForRegion(region);
+    return slot < 0 ? "?" : names[static_cast<size_t>(slot)];
+}
+
+ConsoleListener::ConsoleListener(std::ostream& progressStream, bool onTerminal,
+                                 Transcript* transcriptOrNull)
+    : progress(progressStream), terminal(onTerminal), transcript(transcriptOrNull)
+{
+}
+
+void ConsoleListener::stepStarted(const UpdateStep& started)
+{
+    const std::lock_guard guard(lock);
+    if (frozen)
+        return;
+    step = started;
+    if (transcript != nullptr)
+        transcript->note("step    " + stepLabel(started) + " " +
+                         regionName(started.process.region));
+    if (!terminal)
+        progress << stepLabel(started) << ' ' << regionName(started.process.region) << std::endl;
+}
+
+void ConsoleListener::stepsCompleted()
+{
+    const std::lock_guard guard(lock);
+    if (frozen)
+        return;
+    step.reset();
+    if (lineOpen)
+    {
+        progress << std::endl;
+        lineOpen = false;
+    }
+    progress << "Complete!" << std::endl;
+}
+
+void ConsoleListener::bytesWritten(int32_t done, int32_t total)
+{
+    const std::lock_guard guard(lock);
+    if (frozen)
+        return;
+    if (terminal)
+    {
+        showTerminalProgress(done, total);
+        return;
+    }
+    const int tenth = total > 0 ? static_cast<int>(static_cast<int64_t>(done) * 10 / total) : 10;
+    if (tenth == lastTenth)
+        return;
+    lastTenth = tenth;
+    progress << tenth * 10 << " % (" << done << "/" << total << " bytes)" << std::endl;
+}
+
+void ConsoleListener::showTerminalProgress(int32_t done, int32_t total)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!firstBytesAt)
+    {
+        firstBytesAt = now;
+        bytesAtFirst = done;
+    }
+    const double seconds = std::chrono::duration<double>(now - *firstBytesAt).count();
+    const double rate = seconds > 0 ? (done - bytesAtFirst) / seconds : 0.0;
+    const double percent = total > 0 ? 100.0 * done / total : 100.0;
+    char left[32] = "--:--";
+    if (rate > 0)
+    {
+        const auto remaining = static_cast<long>((total - done) / rate);
+        std::snprintf(left, sizeof left, "%ld:%02ld", remaining / 60, remaining % 60);
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, "\r%-20s %9d/%d bytes %5.1f %% %8.1f KiB/s %s left  ",
+                  step ? (stepLabel(*step) + " " + regionName(step->process.region)).c_str() : "",
+                  done, total, percent, rate / 1024.0, left);
+    progress << text << std::flush;
+    lineOpen = true;
+}
+
+void ConsoleListener::noticeShown(const Notice& notice)
+{
+    const std::lock_guard guard(lock);
+    seen.push_back(notice);
+    if (transcript != nullptr)
+        transcript->note("notice  " + notice.title + ": " + notice.text);
+}
+
+void ConsoleListener::requestSent(std::span<const uint8_t> body)
+{
+    readRequested = body.size() > 3 && body[0] == LinkProtocol::makerId &&
+                    body[3] == LinkProtocol::directReadCommand;
+    if (transcript != nullptr)
+        transcript->request(body);
+}
+
+void ConsoleListener::replyDecoded(int32_t status)
+{
+    if (transcript == nullptr)
+        return;
+    const int read = readRequested && status == 0 ? fs_wp.load() : 0;
+    transcript->reply(status, {fs_data, static_cast<size_t>(read)});
+}
+
+void ConsoleListener::replyWaitTimedOut(int pollLimit)
+{
+    if (transcript != nullptr)
+        transcript->timedOut(pollLimit);
+}
+
+std::vector<Notice> ConsoleListener::notices() const
+{
+    const std::lock_guard guard(lock);
+    return seen;
+}
+
+std::optional<UpdateStep> ConsoleListener::currentStep() const
+{
+    const std::lock_guard guard(lock);
+    return step;
+}
+
+void ConsoleListener::endProgressLine()
+{
+    const std::lock_guard guard(lock);
+    if (lineOpen)
+        progress << std::endl;
+    lineOpen = false;
+}
+
+void ConsoleListener::freeze()
+{
+    const std::lock_guard guard(lock);
+    frozen = true;
+}

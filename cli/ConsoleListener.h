@@ -1,0 +1,57 @@
+#pragma once
+
+#include "cli/Transcript.h"
+#include "update/UpdateListener.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+// The region as the version report names it: BOOT, MAIN, UPDATER, DSP or CPLD.
+std::string regionName(int region);
+
+// What the engine reports, as the command line shows it: progress on `progress` (on a terminal
+// one line rewritten in place, otherwise a line per step and per 10 %), each exchange in the
+// transcript, and the notices kept for the end.
+class ConsoleListener : public UpdateListener
+{
+public:
+    ConsoleListener(std::ostream& progress, bool terminal, Transcript* transcript);
+
+    void stepStarted(const UpdateStep& step) override;
+    void stepsCompleted() override;
+    void bytesWritten(int32_t done, int32_t total) override;
+    void noticeShown(const Notice& notice) override;
+    void controlsReleased(ControlsBack) override {}
+    void requestSent(std::span<const uint8_t> body) override;
+    void replyDecoded(int32_t status) override;
+    void replyWaitTimedOut(int pollLimit) override;
+
+    std::vector<Notice> notices() const;
+    // The step that was running when the update stopped.
+    std::optional<UpdateStep> currentStep() const;
+    // Ends a progress line still open on the terminal.
+    void endProgressLine();
+    // Called before the stop is raised: a stopped engine still runs through the remaining steps
+    // without sending anything, which is neither shown nor taken for the step it stopped in.
+    void freeze();
+
+private:
+    void showTerminalProgress(int32_t done, int32_t total);
+
+    std::ostream& progress;
+    const bool terminal;
+    Transcript* transcript;
+    mutable std::mutex lock;
+    std::vector<Notice> seen;
+    std::optional<UpdateStep> step;
+    std::optional<std::chrono::steady_clock::time_point> firstBytesAt;
+    int32_t bytesAtFirst = 0;
+    int lastTenth = -1;
+    bool lineOpen = false;
+    bool frozen = false;
+    std::atomic<bool> readRequested{false};
+};

@@ -1,0 +1,18 @@
+#include "cli/CliRun.h"
+#include "cli/StopSignals.h"
+#include "platform/JuceMidiPorts.h"
+#include "platform/ResourceDirectory.h"
+#include "platform/ThreadSleeper.h"
+
+#include <iostream>
+
+int main(int argc, char* argv[])
+{
+    StopSignals::install();
+    JuceMidiPorts midi;
+    ThreadSleeper sleeper;
+    const ResourceDirectory resources(ResourceDirectory::applicationResourceDirectory());
+    CliEnvironment environment{midi,      sleeper,  resources,    std::cout,
+                               std::cerr, std::cin, onTerminal(), &StopSignals::requested};
+    return runCli({argv + 1, argv + argc}, environment);
+}

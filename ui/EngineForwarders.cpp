@@ -1,0 +1,53 @@
+#include "ui/MainComponent.h"
+
+void MainComponent::handleIncomingMidiMessage(MidiInputPort* source,
+                                              const juce::MidiMessage& message)
+{
+    engine.handleIncomingMidiMessage(source, message);
+}
+
+int MainComponent::createCodePacketMessage(unsigned int address, int length, unsigned char* payload)
+{
+    return engine.createCodePacketMessage(address, length, payload);
+}
+
+void MainComponent::createRomEraseMessage(unsigned int address, unsigned int size)
+{
+    engine.createRomEraseMessage(address, size);
+}
+
+void MainComponent::createDirectReadMessage(unsigned int address, unsigned int size)
+{
+    engine.createDirectReadMessage(address, size);
+}
+
+bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit)
+{
+    return engine.sendAndWaitReply(body, length, pollLimit);
+}
+
+int MainComponent::checkID()
+{
+    return engine.checkID();
+}
+
+int MainComponent::getDeviceVersion(int region, unsigned char* tag)
+{
+    return engine.getDeviceVersion(region, tag);
+}
+
+int MainComponent::getRomVersion(int region, unsigned char* tag)
+{
+    return engine.getRomVersion(region, tag);
+}
+
+int MainComponent::update_RomErase(unsigned int address, unsigned int size)
+{
+    return engine.update_RomErase(address, size);
+}
+
+int MainComponent::update_RomWrite(unsigned int address, unsigned int, unsigned char* data,
+                                   unsigned int dataSize)
+{
+    return engine.update_RomWrite(address, 0, data, dataSize);
+}

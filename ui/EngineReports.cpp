@@ -1,0 +1,47 @@
+#include "ui/MainComponent.h"
+
+// The update worker: the engine's update, then only "Exit" comes back.
+void MainComponent::run()
+{
+    engine.updateDevice();
+    setExitButtonStatus(1);
+}
+
+void MainComponent::stepStarted(const UpdateStep& step)
+{
+    setLabelText(*stepLabel, ::stepLabel(step));
+}
+
+void MainComponent::stepsCompleted()
+{
+    setLabelText(*stepLabel, "Complete!");
+}
+
+// The bar reads `progress` on the message thread, so it is written under the same lock as the
+// counter beside it; the bar repaints only when asked, so it is asked here.
+void MainComponent::bytesWritten(int32_t done, int32_t total)
+{
+    const juce::MessageManagerLock lock(this);
+    if (!lock.lockWasGained())
+        return;
+    // With nothing to write at all, the one accepted empty packet completes the update.
+    progress = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    byteCountLabel->setText(juce::String(done) + "/" + juce::String(total),
+                            juce::dontSendNotification);
+    progressBar->repaint();
+}
+
+void MainComponent::noticeShown(const Notice& notice)
+{
+    const auto icon = notice.icon == NoticeIcon::warning ? juce::MessageBoxIconType::WarningIcon
+                                                         : juce::MessageBoxIconType::InfoIcon;
+    seams.messageBoxes.show(icon, juce::String(notice.title), juce::String(notice.text));
+}
+
+void MainComponent::controlsReleased(ControlsBack controls)
+{
+    if (controls == ControlsBack::exitOnly)
+        setExitButtonStatus(1);
+    else
+        setAllButtonStatus(1);
+}
