@@ -31,10 +31,11 @@ cmp "$results/check-expected.txt" "$results/check.txt" ||
 echo "== qtr4-cli update --yes --json"
 [ "$(cat "$results/update-exit")" = 0 ] || failed "update ended with exit code $(cat "$results/update-exit")"
 jq -e '.command == "update" and .outcome == "completed" and .exitCode == 0
-  and .message == "Firmware update completed!" and (.input | contains("QTR-4")) and (.output | contains("QTR-4"))
+  and .message == "Firmware update completed!" and (.input | contains("QTR-4 MIDI 1"))
+  and (.output | contains("QTR-4 MIDI 1"))
   and .interruptedRegion == null
-  and ([.versions[].device] | unique) == ["1.00"] and .plan.totalBytes > 0
-  and (.plan.regions | length) > 0' "$results/update.json" >/dev/null ||
+  and ([.versions[].device | select(. != null)] | unique) == ["1.00"]
+  and (.plan.regions | length) == 5 and .plan.totalBytes == ([.plan.regions[].bytes] | add)' "$results/update.json" >/dev/null ||
   failed "the JSON document does not say the update completed: $(cat "$results/update.json")"
 check_update_results "$results" 1 || status=1
 
