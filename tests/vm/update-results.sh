@@ -1,4 +1,8 @@
 # What the emulator saw of whole updates through the USB-MIDI gadget: source this file, then
+#   show_vm_run RESULTS COMMAND...
+# runs COMMAND (boot-vm.sh with a guest script that leaves its results in RESULTS), then shows how
+# long the VM ran, the guest's log and the kernel's complaints about its MIDI output buffer, and
+# returns the command's status;
 #   check_update_results RESULTS UPDATES
 # fails unless every request reached the device through the gadget and every code packet arrived
 # whole, and reports how fast the updates went (RESULTS/emulator.log, RESULTS/update-time).
@@ -32,4 +36,15 @@ check_update_results() {
     echo "$updates whole update(s): $update_ms ms, $wire_bytes bytes to the device over USB-MIDI," \
       "$((wire_bytes * 1000 / update_ms)) bytes/s"
   fi
+}
+
+show_vm_run() {
+  local results=$1 start status=0
+  shift
+  start=$(date +%s)
+  "$@" || status=$?
+  echo "VM ran $(($(date +%s) - start)) s (cpu ${QTR_VM_CPU:-max})"
+  cat "$results/guest.log" 2>/dev/null || true
+  grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
+  return "$status"
 }

@@ -21,14 +21,9 @@ load=${7:-}
 mkdir -p "$results"
 rm -f "$results"/*.png "$results/flash.bin" "$results/update-time"
 
-start=$(date +%s)
-status=0
-"$here/boot-vm.sh" "$results" $((600 + 900 * (updates - 1))) bash "$here/usb-midi-update-guest.sh" \
-  "$updater" "$emulator" "$probe" "$results" "$updates" "$load" || status=$?
-echo "VM ran $(($(date +%s) - start)) s"
-cat "$results/guest.log" 2>/dev/null || true
-grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
-[ "$status" -eq 0 ] || exit "$status"
+show_vm_run "$results" "$here/boot-vm.sh" "$results" $((600 + 900 * (updates - 1))) \
+  bash "$here/usb-midi-update-guest.sh" "$updater" "$emulator" "$probe" "$results" "$updates" \
+  "$load" || exit $?
 
 check_update_results "$results" "$updates" || exit 1
 

@@ -78,13 +78,7 @@ make_usb_midi_gadget "$port_client" fmidi || fail "the USB-MIDI gadget did not c
 grep -E '^Client|Port' /proc/asound/seq/clients
 
 step "emulated device on the gadget side (hw:fmidi,0)"
-mkfifo /tmp/emulator-stdin
-"$emulator" --raw-midi hw:fmidi,0 --dump "$out/flash.bin" </tmp/emulator-stdin \
-  >"$out/emulator.log" 2>&1 &
-emulator_pid=$!
-exec 3>/tmp/emulator-stdin
-for _ in $(seq 1 100); do grep -q "is ready" "$out/emulator.log" && break; sleep 0.2; done
-grep -q "is ready" "$out/emulator.log" || fail "the emulator did not start: $(cat "$out/emulator.log")"
+start_device_emulator "$emulator" hw:fmidi,0 "$out" 2>&1 || fail "the emulator did not start"
 
 step "Xvfb, Wine's services and its desktop"
 # Only the emulator may hold its standard input open: closing it stops the emulator.
@@ -137,8 +131,6 @@ exit_status=$?
 [ "$exit_status" -eq 0 ] || fail "the updater ended with status $exit_status on \"Exit\""
 
 step "the emulator's flash dump"
-exec 3>&-
-wait "$emulator_pid" || fail "the emulator ended with an error: $(tail -n 3 "$out/emulator.log")"
-cat "$out/emulator.log"
+stop_device_emulator "$out" 2>&1 || fail "the emulator ended with an error"
 wineserver -k
 echo PASS

@@ -26,13 +26,10 @@ mkdir -p "$results"
 results=$(cd "$results" && pwd)
 rm -f "$results"/*.png "$results/flash.bin" "$results/update-time" "$results/emulator.log"
 
-start=$(date +%s)
 status=0
-nice -n 5 "$here/boot-vm.sh" "$results" 3000 bash "$here/wine-usb-midi-update-guest.sh" \
-  "$exe" "$port_tool" "$emulator" "$prefix" "$results" || status=$?
-echo "VM ran $(($(date +%s) - start)) s (cpu $QTR_VM_CPU)"
-cat "$results/guest.log" 2>/dev/null || true
-grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
+show_vm_run "$results" nice -n 5 "$here/boot-vm.sh" "$results" 3000 \
+  bash "$here/wine-usb-midi-update-guest.sh" "$exe" "$port_tool" "$emulator" "$prefix" "$results" \
+  || status=$?
 [ -f "$results/update-time" ] || exit $((status == 0 ? 1 : status))
 
 # What reached the device is checked even when the program failed afterwards.
