@@ -41,7 +41,7 @@ gzip -9nc "$linux/changelog" >"$docs/changelog.gz"
 desktop-file-validate "$stage/usr/share/applications/qtr4-updater.desktop"
 # lintian only warns when man warns about a page: a page that man warns about is not shipped.
 for page in qtr4-updater.1 qtr4-cli.1; do
-  warnings=$(man --warnings -l "$linux/$page" 2>&1 >/dev/null)
+  warnings=$(man --warnings -l "$linux/$page" 2>&1 >/dev/null) || warnings+=" (man failed)"
   [ -z "$warnings" ] || { echo "package-deb: man warns about $page: $warnings" >&2; exit 1; }
 done
 
