@@ -13,7 +13,7 @@ linux="$root/packaging/linux"
 
 "$root/scripts/install-deps.sh"
 . "$root/scripts/lib/packages.sh"
-install_packages dpkg-dev lintian desktop-file-utils
+install_packages dpkg-dev lintian desktop-file-utils man-db
 
 version=$(dpkg-parsechangelog -l "$linux/changelog" -S Version)
 arch=$(dpkg --print-architecture)
@@ -39,6 +39,11 @@ docs="$stage/usr/share/doc/qtr4-updater"
 gzip -9n "$stage/usr/share/man/man1/qtr4-updater.1" "$stage/usr/share/man/man1/qtr4-cli.1"
 gzip -9nc "$linux/changelog" >"$docs/changelog.gz"
 desktop-file-validate "$stage/usr/share/applications/qtr4-updater.desktop"
+# lintian only warns when man warns about a page: a page that man warns about is not shipped.
+for page in qtr4-updater.1 qtr4-cli.1; do
+  warnings=$(man --warnings -l "$linux/$page" 2>&1 >/dev/null) || warnings+=" (man failed)"
+  [ -z "$warnings" ] || { echo "package-deb: man warns about $page: $warnings" >&2; exit 1; }
+done
 
 # dpkg-shlibdeps reads the package names from a debian/control of its own.
 shlibs=$(mktemp -d)

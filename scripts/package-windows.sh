@@ -27,12 +27,14 @@ stage="$out/$stem"
 installer="$out/$stem-setup.exe"
 zip_file="$out/$stem.zip"
 
-# The staged folder is what both packages hold: the program stripped of its symbols, the images
+# The staged folder is what both packages hold: the two programs stripped of their symbols, the images
 # the program checks (each verified here, so that a wrong one is never shipped) and the licence
 # with Windows line ends.
 rm -rf "$stage" "$installer" "$zip_file"
 mkdir -p "$stage/Resources"
-x86_64-w64-mingw32-strip -o "$stage/$program_file" "$app/$program_file"
+for file in "$program_file" "$cli_program_file"; do
+  x86_64-w64-mingw32-strip -o "$stage/$file" "$app/$file"
+done
 sed 's/$/\r/' "$root/LICENSE" >"$stage/$licence_file"
 
 images=$(shipped_images "$root" "$out")
@@ -58,7 +60,7 @@ while [ "$(tr -cd . <<<"$version_quad" | wc -c)" -lt 3 ]; do version_quad+=.0; d
 makensis -V2 -NOCD \
   "-DPRODUCT_NAME=$product_name" "-DPUBLISHER=$product_publisher" "-DVERSION=$version" \
   "-DVERSION_QUAD=$version_quad" "-DUNINSTALL_KEY=$uninstall_key" "-DSTAGE=$stage" \
-  "-DPROGRAM=$program_file" "-DLICENCE=$licence_file" "-DUNINSTALLER=$uninstaller_file" \
+  "-DPROGRAM=$program_file" "-DCLI_PROGRAM=$cli_program_file" "-DLICENCE=$licence_file" "-DUNINSTALLER=$uninstaller_file" \
   "-DIMAGES_NSH=$images_nsh" "-DFILES_KB=$files_kb" \
   "-DICON=$root/packaging/windows/qtr4-updater.ico" "-DOUT_FILE=$installer" \
   "$root/packaging/windows/installer.nsi"

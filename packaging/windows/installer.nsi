@@ -1,7 +1,8 @@
 ; The Windows installer of the updater, built by scripts/package-windows.sh, which defines:
 ;   PRODUCT_NAME PUBLISHER VERSION VERSION_QUAD UNINSTALL_KEY  names and version
-;   STAGE         the folder of the files to install (the program, Resources\, the licence)
-;   PROGRAM LICENCE UNINSTALLER  their file names
+;   STAGE         the folder of the files to install (the window program, the command-line
+;                 program, Resources\, the licence)
+;   PROGRAM CLI_PROGRAM LICENCE UNINSTALLER  their file names
 ;   IMAGES_NSH    a file with the macros InstallImages and RemoveImages, one line per image
 ;   FILES_KB      the installed files' size in KiB, without the uninstaller
 ;   ICON OUT_FILE
@@ -60,6 +61,7 @@ FunctionEnd
 Section "Install"
   SetOutPath "$INSTDIR"
   File "${STAGE}\${PROGRAM}"
+  File "${STAGE}\${CLI_PROGRAM}"
   File "${STAGE}\${LICENCE}"
   SetOutPath "$INSTDIR\Resources"
   !insertmacro InstallImages
@@ -89,16 +91,27 @@ Section "Install"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1
 SectionEnd
 
-Section "Uninstall"
-  ; A running program keeps its file: stop before anything is removed rather than leave half an
-  ; installation without its entry in the list of installed programs.
-  ClearErrors
-  Delete "$INSTDIR\${PROGRAM}"
-  ${If} ${Errors}
-    MessageBox MB_OK|MB_ICONSTOP \
-      "${PRODUCT_NAME} is running. Close it, then uninstall again." /SD IDOK
+; Stops the uninstall, before anything is removed, with MESSAGE when PROGRAM runs: Windows
+; refuses a running program's file to a writer, so opening it for writing (changing nothing) tells.
+!macro AbortWhileRunning PROGRAM MESSAGE
+  FileOpen $0 "$INSTDIR\${PROGRAM}" a
+  ${If} $0 != ""
+    FileClose $0
+  ${ElseIf} ${FileExists} "$INSTDIR\${PROGRAM}"
+    MessageBox MB_OK|MB_ICONSTOP "${MESSAGE}" /SD IDOK
     Abort
   ${EndIf}
+!macroend
+
+Section "Uninstall"
+  ; Either program running would keep its file: stop before anything is removed rather than
+  ; leave half an installation without its entry in the list of installed programs.
+  !insertmacro AbortWhileRunning "${PROGRAM}" \
+    "${PRODUCT_NAME} is running. Close it, then uninstall again."
+  !insertmacro AbortWhileRunning "${CLI_PROGRAM}" \
+    "${CLI_PROGRAM} is running. End it, then uninstall again."
+  Delete "$INSTDIR\${PROGRAM}"
+  Delete "$INSTDIR\${CLI_PROGRAM}"
   Delete "$SMPROGRAMS\${PRODUCT_NAME}.lnk"
   !insertmacro RemoveImages
   RMDir "$INSTDIR\Resources"

@@ -18,6 +18,7 @@ load_product_names() {
   . "$1/product.sh"
   product_file_stem=${product_name// /-}
   program_file="$program_name.exe"
+  cli_program_file="$cli_program_name.exe"
   uninstall_key="Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product_name"
 }
 

@@ -2,8 +2,9 @@
 # The Debian package on a fresh machine: builds it, installs it with apt-get into a minimal
 # Debian 12 root (debootstrap --variant=minbase; the first run keeps the root as a tarball),
 # starts qtr4-updater from the PATH there under an X server of this machine, checks the window's
-# title and that no message box (a firmware image not found) comes with it, presses "Exit", and
-# removes the package with what it pulled in. Needs root and the network.
+# title and that no message box (a firmware image not found) comes with it, presses "Exit", runs
+# qtr4-cli from the PATH there (its help with the exit codes, its port list, a check without a
+# device), and removes the package with what it pulled in. Needs root and the network.
 # Usage: install-package.sh WORK_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -76,11 +77,48 @@ wait_for_exit "$pid" 5 || fail "\"Exit\" did not end the program with status 0"
 echo "== started from the PATH: window \"$main_title\", no box, \"Exit\" ended it;" \
   "screenshot $work/installed-window.png"
 
+# run_cli NAME ARGUMENTS...: runs qtr4-cli from the root's PATH, its stdout into cli-NAME.out and
+# its stderr into cli-NAME.err of the work folder; returns its exit status
+run_cli() {
+  local name=$1
+  shift
+  chroot "$target" /usr/bin/env -i HOME=/root PATH=/usr/bin:/bin qtr4-cli "$@" \
+    >"$work/cli-$name.out" 2>"$work/cli-$name.err"
+}
+status=0
+run_cli help --help || status=$?
+[ "$status" = 0 ] || fail "qtr4-cli --help ended with $status, not 0"
+codes=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /s/^\.B \([0-9][0-9]*\)$/\1/p' "$root/packaging/linux/qtr4-cli.1")
+[ -n "$codes" ] || fail "no exit codes found in the manual page's EXIT STATUS"
+for code in $codes; do
+  grep -qE "^  $code  [a-z]" "$work/cli-help.out" ||
+    fail "qtr4-cli --help does not list the exit code $code (see $work/cli-help.out)"
+done
+[ -s "$target/usr/share/man/man1/qtr4-cli.1.gz" ] || fail "no manual page /usr/share/man/man1/qtr4-cli.1.gz"
+status=0
+run_cli ports ports || status=$?
+[ "$status" = 0 ] || fail "qtr4-cli ports ended with $status, not 0"
+# Without the machine's sequencer device the root has no MIDI port; with it, whatever it lists.
+if [ -e /dev/snd/seq ]; then
+  grep -qx 'MIDI outputs:' "$work/cli-ports.out" || fail "qtr4-cli ports lists no outputs heading"
+else
+  expected=$'MIDI inputs:\n  (none)\nMIDI outputs:\n  (none)\n(* the name holds "QTR-4")'
+  [ "$(cat "$work/cli-ports.out")" = "$expected" ] ||
+    fail "qtr4-cli ports printed \"$(cat "$work/cli-ports.out")\", expected \"$expected\""
+fi
+status=0
+run_cli check check || status=$?
+[ "$status" = 3 ] || fail "qtr4-cli check without a device ended with $status, not 3 (no port)"
+grep -q '^MIDI inputs:' "$work/cli-check.err" ||
+  fail "qtr4-cli check without a device does not list the ports on stderr"
+echo "== qtr4-cli from the PATH: --help lists the exit codes $(echo $codes), ports ended with 0:" \
+  "$(tr '\n' ' ' <"$work/cli-ports.out")," "check without a device ended with 3"
+
 step=$(date +%s)
 chroot_run "$target" "DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq --autoremove qtr4-updater" \
   >"$work/remove.log" 2>&1 || { tail -n 20 "$work/remove.log"; fail "removing the package failed"; }
 chroot_run "$target" "$packages" >"$work/packages-after.txt"
-left=$(chroot_run "$target" "ls -d /usr/lib/qtr4-updater /usr/bin/qtr4-updater /usr/share/applications/qtr4-updater.desktop /usr/share/doc/qtr4-updater 2>/dev/null" || true)
+left=$(chroot_run "$target" "ls -d /usr/lib/qtr4-updater /usr/bin/qtr4-updater /usr/bin/qtr4-cli /usr/share/man/man1/qtr4-cli.1.gz /usr/share/applications/qtr4-updater.desktop /usr/share/doc/qtr4-updater 2>/dev/null" || true)
 [ -z "$left" ] || fail "left behind after removal: $left"
 diff "$work/packages-before.txt" "$work/packages-after.txt" >/dev/null ||
   fail "removal left another set of packages: $(diff "$work/packages-before.txt" "$work/packages-after.txt" | tr '\n' ' ')"

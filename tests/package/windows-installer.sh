@@ -5,8 +5,10 @@
 # the installed files, the images' MD5 against the digests the program checks, the Start-menu
 # shortcut and the entry in the list of installed programs, starts the installed program in an
 # X server (Xvfb) and ends it with "Exit" (checking on the way that the uninstaller refuses to run
-# while the program does), then uninstalls silently and checks that nothing is left, and that a
-# file of the user's in the program's folder survives an uninstall. Every failed check says what
+# while the program does), runs the installed command-line updater (a console program: its help,
+# its exit codes, its port list, and the uninstaller's refusal while it runs), then uninstalls
+# silently and checks that nothing is left, and that a file of the user's in the program's folder
+# survives an uninstall. The zip must hold the same programs. Every failed check says what
 # it expected and what it saw; the script exits non-zero when one failed. The window's
 # screenshot lands in screenshots/installed-program.png of the package folder.
 set -uo pipefail
@@ -66,6 +68,7 @@ install_dir_win="C:\\Program Files\\$product_name"
 install_dir="$WINEPREFIX/drive_c/Program Files/$product_name"
 shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product_name.lnk"
 program_win="$install_dir_win\\$program_file"
+cli_win="$install_dir_win\\$cli_program_file"
 uninstaller_win="$install_dir_win\\$uninstaller_file"
 listed=$(shipped_images "$root" "$out")
 if [ -z "$listed" ]; then
@@ -73,7 +76,7 @@ if [ -z "$listed" ]; then
   exit 1
 fi
 mapfile -t images <<<"$listed"
-expected_files=("$program_file" "$licence_file" "$uninstaller_file")
+expected_files=("$program_file" "$cli_program_file" "$licence_file" "$uninstaller_file")
 for line in "${images[@]}"; do expected_files+=("Resources/${line%% *}"); done
 
 install_silently() {
@@ -138,8 +141,11 @@ check_installed_files() {
     fail "installed files in $install_dir: expected [$(one_line "$expected")]," \
       "saw [$(one_line "$actual")]"
   fi
-  cmp -s "$stage/$program_file" "$install_dir/$program_file" ||
-    fail "the installed $program_file differs from the packaged $stage/$program_file"
+  for program in "$program_file" "$cli_program_file"; do
+    expect "MD5 of the installed $program (the packaged one's)" \
+      "$(md5sum <"$stage/$program" | cut -d' ' -f1)" \
+      "$(md5sum <"$install_dir/$program" 2>/dev/null | cut -d' ' -f1)"
+  done
   for line in "${images[@]}"; do
     image=${line%% *} digest=${line#* }
     md5=$(md5sum "$install_dir/Resources/$image" 2>/dev/null | cut -d' ' -f1)
@@ -217,6 +223,100 @@ check_installed_program() {
   expect "the program's exit status after \"Exit\" (124: still running after 30 s)" 0 "$status"
 }
 
+# The exit codes the manual page lists under EXIT STATUS, one a line
+documented_exit_codes() {
+  sed -n '/^\.SH EXIT STATUS/,/^\.SH /s/^\.B \([0-9][0-9]*\)$/\1/p' \
+    "$root/packaging/linux/$cli_program_name.1"
+}
+
+# run_cli NAME ARGUMENTS...: runs the installed command-line updater under Wine, its stdout into
+# cli-NAME.out and its stderr into cli-NAME.err of the package folder; returns its exit status
+run_cli() {
+  local name=$1
+  shift
+  wine "$cli_win" "$@" >"$out/cli-$name.out" 2>"$out/cli-$name.err"
+}
+
+# The command-line updater as installed: a console program (a window program would have no
+# stdout in a console), whose --help names every exit code the manual page documents, and which
+# lists the ports of this Wine (none: no MIDI driver) or, asked to check with no device, says
+# there is no port and ends with the code for it.
+check_installed_cli() {
+  local subsystem status code missing="" listing json
+  subsystem=$(x86_64-w64-mingw32-objdump -p "$install_dir/$cli_program_file" |
+    sed -n 's/^Subsystem[[:space:]]*[0-9a-fA-F]*[[:space:]]*//p')
+  expect "the subsystem of $cli_program_file" "(Windows CUI)" "$subsystem"
+
+  run_cli help --help
+  expect "the exit status of $cli_program_file --help" 0 "$?"
+  for code in $(documented_exit_codes); do
+    grep -qE "^  $code  [a-z]" <(tr -d '\r' <"$out/cli-help.out") || missing+=" $code"
+  done
+  if [ -z "$(documented_exit_codes)" ]; then
+    fail "no exit codes found in the manual page's EXIT STATUS"
+  elif [ -z "$missing" ]; then
+    pass "$cli_program_file --help lists the exit codes $(one_line "$(documented_exit_codes)")"
+  else
+    fail "$cli_program_file --help does not list the exit code(s)$missing (see $out/cli-help.out)"
+  fi
+
+  run_cli ports ports
+  expect "the exit status of $cli_program_file ports" 0 "$?"
+  listing=$(tr -d '\r' <"$out/cli-ports.out")
+  expect "$cli_program_file ports under Wine (no MIDI ports)" \
+    "MIDI inputs:   (none) MIDI outputs:   (none) (* the name holds \"QTR-4\")" \
+    "$(one_line "$listing")"
+  run_cli ports-json ports --json
+  status=$?
+  json=$(python3 -c 'import json, sys; d = json.load(sys.stdin)
+print(d["command"], d["outcome"], len(d["inputs"]), len(d["outputs"]), d["exitCode"])' \
+    <"$out/cli-ports-json.out" 2>&1)
+  expect "$cli_program_file ports --json: command outcome inputs outputs exitCode, and status" \
+    "ports ports-listed 0 0 0, 0" "$json, $status"
+
+  run_cli check check
+  expect "the exit status of $cli_program_file check with no port (3: no port)" 3 "$?"
+  grep -q "MIDI inputs:" "$out/cli-check.err" ||
+    fail "$cli_program_file check with no port does not list the ports on stderr" \
+      "(saw: $(one_line "$(tr -d '\r' <"$out/cli-check.err")"))"
+}
+
+# While the command-line updater runs (here waiting for a device that does not come), the
+# uninstaller refuses, as it does for the window program, and leaves everything in place.
+check_uninstall_refused_while_cli_runs() {
+  local log="$WINEPREFIX/drive_c/cli-waiting.log" expected waited=0
+  rm -f "$log"
+  wine "$cli_win" check --wait 300 --log 'C:\cli-waiting.log' >/dev/null 2>&1 &
+  pid=$!
+  while [ ! -s "$log" ] && [ "$waited" -lt 120 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+  if [ ! -s "$log" ]; then
+    fail "$cli_program_file check --wait did not start within 120 s"
+    stop_program
+    return
+  fi
+  uninstall_silently 2
+  expected=$(one_line "$(printf '%s\n' "${expected_files[@]}" | sort)")
+  expect "the installed files after an uninstall refused while $cli_program_file runs" \
+    "$expected" "$(one_line "$(installed_files)")"
+  expect "DisplayName after an uninstall refused while $cli_program_file runs" \
+    "$product_name" "$(registry_value DisplayName)"
+  stop_program
+  wineserver -w
+}
+
+# The zip is the staged folder: both programs and the images in it.
+check_zip() {
+  local zip_file=$1 listed expected
+  listed=$(unzip -Z1 "$zip_file" | grep -v '/$' | sort)
+  expected=$(cd "$out" && find "$product_file_stem-$version" -type f | sort)
+  expect "the files in $(basename "$zip_file")" "$(one_line "$expected")" "$(one_line "$listed")"
+  grep -qxF "$product_file_stem-$version/$cli_program_file" <<<"$listed" ||
+    fail "the zip holds no $cli_program_file"
+}
+
 check_nothing_left() {
   local left
   left=$(cd "$WINEPREFIX/drive_c/Program Files" && find "$product_name" 2>/dev/null)
@@ -246,6 +346,8 @@ install_silently
 check_installed_files
 check_registry_entry
 check_installed_program
+check_installed_cli
+check_uninstall_refused_while_cli_runs
 uninstall_silently
 check_nothing_left
 check_users_file_is_kept
@@ -253,6 +355,7 @@ check_users_file_is_kept
 echo "installer: $installer ($(stat -c %s "$installer") bytes)"
 zip_file="$out/$product_file_stem-$version.zip"
 echo "zip: $zip_file ($(stat -c %s "$zip_file") bytes)"
+check_zip "$zip_file"
 echo "test time under Wine: $(($(date +%s) - started)) s (including a fresh Wine prefix)"
 if [ "$failures" -gt 0 ]; then
   echo "FAILED: $failures check(s)"
