@@ -3,9 +3,9 @@
 # realistic emulated device, and its idle CPU with the window on screen and after a completed
 # update ($BENCH_IDLE_SECONDS each, default 10; at least 5 for the wake-ups), $BENCH_RUNS times
 # each (default 5), one process per run; $BENCH_MODES picks some of the four measurements
-# (default all, e.g. BENCH_MODES="idle idle-after-update"). Prints the table of min / median / max and writes it to
-# build-windows/bench-results/summary.md (the raw runs lie beside it). Takes about 12 minutes on
-# 2 cores.
+# (default all, e.g. BENCH_MODES="idle idle-after-update"). Prints the table of min / median /
+# max and writes it to build-windows/bench-results/summary.md (the raw runs lie beside it). Takes
+# about 12 minutes on 2 cores.
 #
 # The measurement program is built in the Windows tree (build-windows/, or $WINDOWS_BUILD_DIR):
 # an existing tree is only reconfigured with the benchmarks on and that one program built; a
