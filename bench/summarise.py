@@ -37,6 +37,8 @@ ROWS = [
     ("idle", "idle_wakeups_per_s", "Idle wake-ups after start-up, window on screen", "1/s", ""),
     ("idle-off-screen", "idle_wakeups_per_s", "Idle wake-ups after start-up, panel off screen", "1/s", ""),
     ("idle-after-update", "idle_wakeups_per_s", "Idle wake-ups after a completed update", "1/s", ""),
+    ("idle-outside", "idle_cpu_percent", "Idle CPU, window on screen, read by Linux over the wake-ups' span", "%", ""),
+    ("idle-outside", "wineserver_cpu_percent", "Wine server's CPU over that span", "%", ""),
 ]
 
 CODECS = [

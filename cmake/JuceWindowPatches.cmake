@@ -7,7 +7,9 @@
 # - Windows: patches/juce-win32-repaint-without-vblank.patch. The Windows peer dispatches its
 #   repaints only on a vertical blank from DXGI, so where none arrives (Wine, a display without
 #   one) the window never repaints after its first paint and a thread polls every millisecond; the
-#   patch dispatches them from a timer instead.
+#   patch dispatches them from a timer instead. It also keeps a window's drop shadow from asking
+#   five times a second whether the window left the current virtual desktop where no
+#   virtual-desktop manager exists to answer (Wine, Windows before 10).
 #
 # When the patch no longer applies (another JUCE release) or the patch program is missing, the
 # unchanged module is used and the configure step says so. With QTR_REQUIRE_JUCE_PATCH the

@@ -2,9 +2,10 @@
 # Measures the Windows build under Wine and Xvfb: its whole update against the instant and the
 # realistic emulated device, and its idle CPU with the window on screen and after a completed
 # update ($BENCH_IDLE_SECONDS each, default 10; at least 5 for the wake-ups), $BENCH_RUNS times
-# each (default 5), one process per run. Prints the table of min / median / max and writes it to
-# build-windows/bench-results/summary.md (the raw runs lie beside it). Takes about 12 minutes on
-# 2 cores.
+# each (default 5), one process per run; $BENCH_MODES picks some of the four measurements
+# (default all, e.g. BENCH_MODES="idle idle-after-update"). Prints the table of min / median /
+# max and writes it to build-windows/bench-results/summary.md (the raw runs lie beside it). Takes
+# about 12 minutes on 2 cores.
 #
 # The measurement program is built in the Windows tree (build-windows/, or $WINDOWS_BUILD_DIR):
 # an existing tree is only reconfigured with the benchmarks on and that one program built; a
@@ -14,6 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 runs=${BENCH_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
+modes=${BENCH_MODES:-update-instant update-realistic idle idle-after-update}
 
 . "$root/scripts/lib/xvfb.sh"
 . "$root/scripts/lib/wine.sh"
@@ -45,11 +47,30 @@ context_switches() {
     awk '/^(nonvoluntary|voluntary)_ctxt_switches:/ { total += $2 } END { print total + 0 }'
 }
 
+# CPU time in ns that every Linux thread of process $1 has run so far (exact, where Wine's own
+# process times come in 10 ms steps).
+cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ total += $1 } END { printf "%.0f", total }'
+}
+
+# The process id of this prefix's Wine server, which does the waiting, the timers and the message
+# queues of every Wine thread: part of what an idle Wine program costs.
+wine_server_of_prefix() {
+  local pid
+  for pid in $(pgrep -x wineserver64) $(pgrep -x wineserver); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      echo "$pid" && return
+  done
+}
+
 # Runs the idle measurement with the window on screen and counts the process's wake-ups from
 # outside, which Windows gives no plain figure for: over the middle of the idle span, which
-# begins a second after the window appears. Wine keeps the process id of `wine`.
+# begins a second after the window appears. Wine keeps the process id of `wine`. Over the same
+# span it reads the CPU time of the process and of the Wine server from outside, into
+# idle-outside.txt.
 measure_idle_with_wakeups() {
-  local output program before after stretch=$((idle_seconds - 4)) rate=unavailable
+  local output program before after stretch=$((idle_seconds - 4)) rate=unavailable server
+  local cpu_before cpu_after server_before server_after
   output=$(mktemp)
   wine "$measure" idle "$idle_seconds" >"$output" &
   program=$!
@@ -57,17 +78,24 @@ measure_idle_with_wakeups() {
     xdotool search --onlyvisible --pid "$program" >/dev/null 2>&1 && break
     sleep 0.1
   done
+  server=$(wine_server_of_prefix)
   if [ "$stretch" -gt 0 ] && sleep 2 && before=$(context_switches "$program") &&
+    cpu_before=$(cpu_ns "$program") && server_before=$(cpu_ns "${server:-0}") &&
     sleep "$stretch" && kill -0 "$program" 2>/dev/null; then
     after=$(context_switches "$program")
+    cpu_after=$(cpu_ns "$program")
+    server_after=$(cpu_ns "${server:-0}")
     rate=$(awk -v n=$((after - before)) -v s="$stretch" 'BEGIN { printf "%.1f", n / s }')
+    awk -v p=$((cpu_after - cpu_before)) -v w=$((server_after - server_before)) -v s="$stretch" \
+      'BEGIN { printf "idle_cpu_percent=%.4f wineserver_cpu_percent=%.4f\n", p / s / 1e7, w / s / 1e7 }' \
+      >>"$results/idle-outside.txt"
   fi
   wait "$program"
   grep -E '^[a-z_]+=' "$output" | sed "s/idle_wakeups_per_s=unavailable/idle_wakeups_per_s=$rate/"
   rm -f "$output"
 }
 
-for mode in update-instant update-realistic idle idle-after-update; do
+for mode in $modes; do
   for run in $(seq 1 "$runs"); do
     echo "== $mode, run $run of $runs" >&2
     # Only the program's line of figures: Wine may print notes of its own.
