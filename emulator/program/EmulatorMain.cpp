@@ -144,6 +144,10 @@ int main(int argc, char* argv[])
                   << (broken.empty() ? "" : "; broken:") << std::endl;
         for (const auto& frame : broken)
             std::cout << "  " << frame << std::endl;
+        // A program that stopped on a refusal is told apart from one that misread a reply.
+        std::cout << "qtr4-emulator: raw MIDI " << options.rawMidiDevice << ": "
+                  << device.counters().refusals << " requests refused (a status other than done)"
+                  << std::endl;
         rawLink.reset();
     }
 #endif

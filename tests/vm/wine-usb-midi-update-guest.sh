@@ -95,8 +95,9 @@ echo "Wine's desktop: $((SECONDS - start)) s"
 
 step "the updater under Wine"
 start=$SECONDS
-# Wine's errors and its exception dispatch in the updater's log, for a crash to be explained.
-WINEDEBUG=err+all,+seh wine "$exe" >"$out/updater.log" 2>&1 3>&- &
+# Wine's errors, its exception dispatch, thread ids and its MIDI driver's calls (about 13 lines
+# per request) in the updater's log: which thread faulted, and what the driver last did.
+WINEDEBUG=err+all,+seh,+tid,+midi wine "$exe" >"$out/updater.log" 2>&1 3>&- &
 updater_pid=$!
 window=$(wait_for_window "$main_title" 600) || fail "the updater's window did not appear"
 echo "window after $((SECONDS - start)) s"
@@ -105,9 +106,8 @@ screenshot "$out/1-started.png"
 choose_port 15 input
 choose_port 45 output
 screenshot "$out/2-ports-chosen.png"
-# Under Wine the panel keeps its first paint (JUCE repaints only on a vblank that Wine never
-# gives), so the lists cannot be read from pixels: the emulator's log shows which port the
-# requests came through.
+# The emulator's log shows which port the requests came through; 2-ports-chosen.png shows the
+# lists (the patched window repaints under Wine).
 
 step "Execute"
 start_ms=$(now_ms)
