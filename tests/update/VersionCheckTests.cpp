@@ -40,7 +40,7 @@ TEST_F(VersionCheckTest, ReportShowsDeviceTagBesideImageTag)
         tagText(imageTag(2)) + " -> " + tagText(imageTag(2)), "0.01 -> " + tagText(imageTag(3)),
         tagText(imageTag(4)) + " -> " + tagText(imageTag(4)));
     ASSERT_EQ(boxes.shown(), std::vector{Box::info("Version", expected)});
-    const juce::String& shownText = boxes.shown().front().text;
+    const juce::String shownText = boxes.shown().front().text;
     EXPECT_FALSE(shownText.endsWithChar(' ') || shownText.endsWithChar('\n'));
     EXPECT_EQ(controlStates(), allEnabled);
     // Reads in the order System, SubSystem, Boot, Dsp, Cpld; nothing else is sent.
