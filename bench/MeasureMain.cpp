@@ -4,6 +4,7 @@
 
 #include "app/HelloWorldWindow.h"
 #include "app/RunApplication.h"
+#include "bench/CliUpdateRig.h"
 #include "bench/DeviceTimings.h"
 #include "bench/ProcessMeters.h"
 #include "bench/QuietMessageBoxes.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -184,7 +186,7 @@ private:
         const auto outcome = rig.outcome();
         if (!outcome.completed)
         {
-            std::fprintf(stderr, "update did not complete: %s\n", outcome.failure.toRawUTF8());
+            std::fprintf(stderr, "update did not complete: %s\n", outcome.failure.c_str());
             finished(1);
             return;
         }
@@ -241,9 +243,9 @@ private:
 int usage()
 {
     std::fprintf(
-        stderr,
-        "usage: qtr4-bench-measure update-instant | update-realistic | "
-        "update-bus-ceiling | startup | idle | idle-off-screen | idle-after-update [seconds]\n");
+        stderr, "usage: qtr4-bench-measure update-instant | update-realistic | "
+                "update-bus-ceiling | cli-update-instant | cli-update-realistic | startup | idle | "
+                "idle-off-screen | idle-after-update [seconds]\n");
     return 2;
 }
 
@@ -299,6 +301,31 @@ private:
     std::unique_ptr<Measurement> measurement;
 };
 
+// The command line's update runs as qtr4-cli does: from a plain main, with no application object
+// and no message loop.
+std::optional<int> measureCliUpdate(const std::string& mode)
+{
+    std::optional<emulator::TimingModel> timing;
+    if (mode == "cli-update-realistic")
+        timing = deviceTimings::realistic();
+    else if (mode != "cli-update-instant")
+        return std::nullopt;
+
+    CliUpdateRig rig(timing);
+    const auto outcome = rig.run();
+    if (!outcome.completed)
+    {
+        std::fprintf(stderr, "update did not complete: %s\n", outcome.failure.c_str());
+        return 1;
+    }
+    if (timing)
+        printTimedUpdate(outcome);
+    else
+        printInstantUpdate(outcome);
+    std::fflush(stdout);
+    return 0;
+}
+
 juce::JUCEApplicationBase* createMeasuringApplication()
 {
     return new MeasuringApplication();
@@ -313,6 +340,9 @@ int main(int argc, char* argv[])
     // quit signals to a watcher thread of its own, which the idle figures would count.
     ProcessStart::beforeThreads();
 #endif
+    if (argc > 1)
+        if (const auto exitCode = measureCliUpdate(argv[1]))
+            return *exitCode;
     juce::JUCEApplicationBase::createInstance = &createMeasuringApplication;
     return runJuceApplication(argc, argv);
 }

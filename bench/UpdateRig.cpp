@@ -1,6 +1,7 @@
 #include "bench/UpdateRig.h"
 
 #include "app/HelloWorldWindow.h"
+#include "bench/OlderFirmwareDevice.h"
 #include "bench/ProcessMeters.h"
 #include "bench/ShippedResources.h"
 #include "emulator/transport/VirtualDeviceLink.h"
@@ -37,23 +38,6 @@ UpdateRig::~UpdateRig()
     clock.reset();
 }
 
-emulator::DeviceSettings UpdateRig::olderFirmwareEverywhere()
-{
-    emulator::DeviceSettings settings;
-    for (auto& [region, tag] : settings.factoryTags)
-        tag = emulator::versionTag("0.01");
-    return settings;
-}
-
-int UpdateRig::exchangesSeen() const
-{
-    const auto counters = device.counters();
-    int total = 0;
-    for (const int requests : counters.requests)
-        total += requests;
-    return total;
-}
-
 void UpdateRig::pressExecute()
 {
     startWall = QuietMessageBoxes::Clock::now();
@@ -75,14 +59,14 @@ UpdateRig::Outcome UpdateRig::outcome() const
 {
     Outcome result;
     result.completed = boxes.updateCompleted();
-    result.failure = boxes.failure().value_or(juce::String());
+    result.failure = boxes.failure().value_or(juce::String()).toStdString();
     if (result.completed)
     {
         result.wall =
             std::chrono::duration_cast<std::chrono::microseconds>(boxes.completedAt() - startWall);
         result.cpu = boxes.cpuAtCompletion() - startCpu;
     }
-    result.exchanges = exchangesSeen();
+    result.exchanges = exchangesSeen(device);
     result.polls = sleeper.pollCount();
     result.meanPollMicroseconds = sleeper.meanPollMicroseconds();
     result.deviceBusy = device.busyTime();

@@ -2,6 +2,7 @@
 
 #include "bench/QuietMessageBoxes.h"
 #include "bench/TimedPollSleeper.h"
+#include "bench/UpdateOutcome.h"
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/RealTimeClock.h"
 #include "emulator/transport/VirtualMidiPorts.h"
@@ -19,17 +20,7 @@
 class UpdateRig
 {
 public:
-    struct Outcome
-    {
-        bool completed = false;
-        juce::String failure;
-        std::chrono::microseconds wall{0};
-        std::chrono::microseconds cpu{0};
-        int exchanges = 0;
-        std::chrono::microseconds deviceBusy{0};
-        int polls = 0;
-        double meanPollMicroseconds = 0.0;
-    };
+    using Outcome = UpdateOutcome;
 
     // With a timing model the device's clock runs in real time; without one it answers at once.
     explicit UpdateRig(const std::optional<emulator::TimingModel>& timing = std::nullopt);
@@ -42,9 +33,6 @@ public:
     Outcome outcome() const;
 
 private:
-    static emulator::DeviceSettings olderFirmwareEverywhere();
-    int exchangesSeen() const;
-
     emulator::VirtualMidiPorts ports;
     emulator::EmulatedDevice device;
     QuietMessageBoxes boxes;

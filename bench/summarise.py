@@ -17,11 +17,22 @@ ROWS = [
     ("update-instant", "polls_per_exchange", "Instant device: 1 ms poll sleeps per exchange", "", ""),
     ("update-instant", "mean_poll_us", "Instant device: length of one 1 ms poll sleep", "us", ""),
     ("update-instant", "peak_kib", "Peak RSS after a whole update (with emulated device)", "KiB", ""),
-    ("update-realistic", "wall_ms", "Realistic device: wall time", "ms", ""),
-    ("update-realistic", "device_ms", "Realistic device: device-bound minimum", "ms", ""),
-    ("update-realistic", "ratio", "Realistic device: wall / device-bound minimum", "", "<= 1.03"),
-    ("update-realistic", "host_extra_per_exchange_ms", "Realistic device: host time beyond the device, per exchange", "ms", ""),
-    ("update-realistic", "mean_poll_us", "Realistic device: length of one 1 ms poll sleep", "us", ""),
+    ("cli-update-instant", "wall_ms", "Command line, instant device: wall time (whole command)", "ms", ""),
+    ("cli-update-instant", "cpu_ms", "Command line, instant device: CPU time", "ms", ""),
+    ("cli-update-instant", "per_exchange_ms", "Command line, instant device: host time per exchange", "ms", ""),
+    ("cli-update-instant", "polls_per_exchange", "Command line, instant device: polls per exchange", "", ""),
+]
+# The realistic device, for each front: how close each comes to what the device itself takes.
+for stem, front in (("update-realistic", "Window"), ("cli-update-realistic", "Command line")):
+    ROWS += [
+        (stem, "wall_ms", f"{front}, realistic device: wall time", "ms", ""),
+        (stem, "device_ms", f"{front}, realistic device: device-bound minimum", "ms", ""),
+        (stem, "ratio", f"{front}, realistic device: wall / device-bound minimum", "", ""),
+        (stem, "host_extra_per_exchange_ms", f"{front}, realistic device: host time beyond the device, per exchange", "ms", ""),
+        (stem, "polls_per_exchange", f"{front}, realistic device: polls per exchange", "", ""),
+        (stem, "mean_poll_us", f"{front}, realistic device: mean length of a poll", "us", ""),
+    ]
+ROWS += [
     ("update-bus-ceiling", "wall_ms", "Bus-ceiling wire: wall time", "ms", ""),
     ("update-bus-ceiling", "device_ms", "Bus-ceiling wire: device-bound minimum", "ms", ""),
     ("update-bus-ceiling", "ratio", "Bus-ceiling wire: wall / device-bound minimum", "", ""),

@@ -2,19 +2,26 @@
 # Builds the benchmarks in Release (build-bench/, or $BENCH_BUILD_DIR), runs each measurement
 # $BENCH_RUNS times (default 5), prints the table of min / median / max and writes it to
 # build-bench/bench-results/summary.md. Without a display it runs under Xvfb, because the
-# start-up and idle figures need the window on a screen. Takes about 15 minutes.
+# start-up and idle figures need the window on a screen. Takes about 35 minutes.
+# $BENCH_MODES picks measurements (default: all, "codecs" being the codec benchmark). Each run
+# takes every chosen measurement once, so that a slow spell of the machine falls on all of them;
+# with BENCH_TOGETHER=1 a run's measurements run side by side, which on a busy machine puts the
+# very same load on each (for before-and-after comparisons, not for absolute figures).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BENCH_BUILD_DIR:-$root/build-bench}
 runs=${BENCH_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
+modes=${BENCH_MODES:-startup update-instant cli-update-instant update-realistic cli-update-realistic update-bus-ceiling idle idle-off-screen idle-after-update codecs}
 
 . "$root/scripts/lib/xvfb.sh"
 [ -n "${DISPLAY:-}" ] || rerun_in_xvfb "$0" "$@"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_BENCH=ON \
   -DQTR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_bench_codecs qtr4_bench_measure
+targets=(qtr4_bench_measure)
+case " $modes " in *" codecs "*) targets+=(qtr4_bench_codecs) ;; esac
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 results="$build/bench-results"
@@ -22,15 +29,24 @@ rm -rf "$results"
 mkdir -p "$results"
 measure="$build/bench/qtr4-bench-measure"
 
-for mode in startup update-instant update-realistic update-bus-ceiling idle idle-off-screen idle-after-update; do
-  for run in $(seq 1 "$runs"); do
+for run in $(seq 1 "$runs"); do
+  for mode in $modes; do
+    [ "$mode" != codecs ] || continue
     echo "== $mode, run $run of $runs" >&2
-    "$measure" "$mode" "$idle_seconds" | tee -a "$results/$mode.txt"
+    if [ "${BENCH_TOGETHER:-0}" = 1 ]; then
+      "$measure" "$mode" "$idle_seconds" >>"$results/$mode.txt" &
+    else
+      "$measure" "$mode" "$idle_seconds" | tee -a "$results/$mode.txt"
+    fi
   done
+  wait
 done
 
-"$build/bench/qtr4-bench-codecs" --benchmark_repetitions="$runs" \
-  --benchmark_out="$results/codecs.json" --benchmark_out_format=json
+case " $modes " in
+  *" codecs "*)
+    "$build/bench/qtr4-bench-codecs" --benchmark_repetitions="$runs" \
+      --benchmark_out="$results/codecs.json" --benchmark_out_format=json ;;
+esac
 
 {
   echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs," \

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "bench/TimedPollSleeper.h"
+#include "bench/UpdateOutcome.h"
+#include "emulator/lib/EmulatedDevice.h"
+#include "emulator/lib/RealTimeClock.h"
+#include "emulator/transport/VirtualMidiPorts.h"
+#include "platform/ResourceDirectory.h"
+
+#include <memory>
+#include <optional>
+
+// `qtr4-cli update --yes` as a script runs it (no terminal, its output taken by a sink), on the
+// shipping sleeper (timed) and the shipped images, against the same emulated QTR-4 as the
+// window's rig: every region holds older firmware, so all five are written.
+class CliUpdateRig
+{
+public:
+    explicit CliUpdateRig(const std::optional<emulator::TimingModel>& timing);
+    ~CliUpdateRig();
+
+    // Runs the whole command, from its start to its exit code; blocks until then.
+    UpdateOutcome run();
+
+private:
+    emulator::VirtualMidiPorts ports;
+    emulator::EmulatedDevice device;
+    TimedPollSleeper sleeper;
+    ResourceDirectory resources;
+    std::unique_ptr<emulator::RealTimeClock> clock;
+};
