@@ -12,6 +12,7 @@
 #include <juce_core/juce_core.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -249,19 +250,26 @@ private:
         return {"interrupted", message + ".", ExitCode::interrupted};
     }
 
-    Outcome check()
+    // Identifies the device on the worker and, once it has answered, runs `then` there too. The
+    // outcome when the command ends here: interrupted, or a failure the engine reported.
+    std::optional<Outcome> identifyThen(const std::function<void()>& then)
     {
-        std::optional<VersionReport> report;
         const bool finished = onWorker(
             [&]
             {
                 if (engine.checkID() == 0 && !engine.shouldExit())
-                    report = engine.readVersionReport();
+                    then();
             });
         if (!finished)
             return interruption();
-        if (const auto failed = failure())
-            return *failed;
+        return failure();
+    }
+
+    Outcome check()
+    {
+        std::optional<VersionReport> report;
+        if (auto ended = identifyThen([&] { report = engine.readVersionReport(); }))
+            return *ended;
         if (!report)
             return {"time-out", "", ExitCode::timeOut};
         juce::Array<juce::var> versions;
@@ -288,16 +296,8 @@ private:
     Outcome update()
     {
         std::optional<UpdatePlan> plan;
-        const bool planned = onWorker(
-            [&]
-            {
-                if (engine.checkID() == 0 && !engine.shouldExit())
-                    plan = engine.createRomProcessList();
-            });
-        if (!planned)
-            return interruption();
-        if (const auto failed = failure())
-            return *failed;
+        if (auto ended = identifyThen([&] { plan = engine.createRomProcessList(); }))
+            return *ended;
         if (!plan)
             return {"time-out", "", ExitCode::timeOut};
 
