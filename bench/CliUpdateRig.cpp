@@ -4,30 +4,12 @@
 #include "bench/ProcessMeters.h"
 #include "bench/ShippedResources.h"
 #include "cli/CliRun.h"
-#include "emulator/transport/VirtualDeviceLink.h"
 
 #include <sstream>
 
-namespace
-{
-// As the window's rig: finer than the 1 ms poll.
-constexpr auto clockTick = std::chrono::microseconds(100);
-} // namespace
-
 CliUpdateRig::CliUpdateRig(const std::optional<emulator::TimingModel>& timing)
-    : device(olderFirmwareEverywhere()), resources(shippedResources())
+    : bench(timing), resources(shippedResources())
 {
-    emulator::connectToVirtualPorts(device, ports);
-    if (timing)
-    {
-        device.setTiming(*timing);
-        clock = std::make_unique<emulator::RealTimeClock>(device, clockTick);
-    }
-}
-
-CliUpdateRig::~CliUpdateRig()
-{
-    clock.reset();
 }
 
 UpdateOutcome CliUpdateRig::run()
@@ -36,8 +18,8 @@ UpdateOutcome CliUpdateRig::run()
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
-    CliEnvironment environment{ports, sleeper, resources, out,
-                               err,   in,      false,     [] { return false; }};
+    CliEnvironment environment{bench.ports, sleeper, resources, out,
+                               err,         in,      false,     [] { return false; }};
 
     const auto startWall = std::chrono::steady_clock::now();
     const auto startCpu = processMeters::cpuTime();
@@ -52,8 +34,8 @@ UpdateOutcome CliUpdateRig::run()
         outcome.failure = "exit code " + std::to_string(exitCode) + ": " + err.str();
     outcome.wall = std::chrono::duration_cast<std::chrono::microseconds>(wall);
     outcome.cpu = cpu;
-    outcome.exchanges = exchangesSeen(device);
-    outcome.deviceBusy = device.busyTime();
+    outcome.exchanges = exchangesSeen(bench.device);
+    outcome.deviceBusy = bench.device.busyTime();
     outcome.polls = sleeper.pollCount();
     outcome.meanPollMicroseconds = sleeper.meanPollMicroseconds();
     return outcome;

@@ -1,10 +1,8 @@
 #pragma once
 
+#include "bench/BenchDevice.h"
 #include "bench/TimedPollSleeper.h"
 #include "bench/UpdateOutcome.h"
-#include "emulator/lib/EmulatedDevice.h"
-#include "emulator/lib/RealTimeClock.h"
-#include "emulator/transport/VirtualMidiPorts.h"
 #include "platform/ResourceDirectory.h"
 
 #include <memory>
@@ -17,15 +15,12 @@ class CliUpdateRig
 {
 public:
     explicit CliUpdateRig(const std::optional<emulator::TimingModel>& timing);
-    ~CliUpdateRig();
 
     // Runs the whole command, from its start to its exit code; blocks until then.
     UpdateOutcome run();
 
 private:
-    emulator::VirtualMidiPorts ports;
-    emulator::EmulatedDevice device;
+    BenchDevice bench;
     TimedPollSleeper sleeper;
     ResourceDirectory resources;
-    std::unique_ptr<emulator::RealTimeClock> clock;
 };

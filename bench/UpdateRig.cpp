@@ -4,14 +4,10 @@
 #include "bench/OlderFirmwareDevice.h"
 #include "bench/ProcessMeters.h"
 #include "bench/ShippedResources.h"
-#include "emulator/transport/VirtualDeviceLink.h"
 #include "ui/MainComponent.h"
 
 namespace
 {
-// Finer than the 1 ms poll, so that the emulator's own clock adds next to nothing to a reply.
-constexpr auto clockTick = std::chrono::microseconds(100);
-
 MainComponent& panelOf(const juce::DocumentWindow& window)
 {
     return *dynamic_cast<MainComponent*>(window.getContentComponent());
@@ -19,15 +15,9 @@ MainComponent& panelOf(const juce::DocumentWindow& window)
 } // namespace
 
 UpdateRig::UpdateRig(const std::optional<emulator::TimingModel>& timing)
-    : device(olderFirmwareEverywhere()), resources(shippedResources())
+    : bench(timing), resources(shippedResources())
 {
-    emulator::connectToVirtualPorts(device, ports);
-    if (timing)
-    {
-        device.setTiming(*timing);
-        clock = std::make_unique<emulator::RealTimeClock>(device, clockTick);
-    }
-    window = std::make_unique<HelloWorldWindow>(Seams{ports, boxes, sleeper, resources});
+    window = std::make_unique<HelloWorldWindow>(Seams{bench.ports, boxes, sleeper, resources});
     // Lets the lists' asynchronous selection of the one port reach the panel.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
 }
@@ -35,7 +25,6 @@ UpdateRig::UpdateRig(const std::optional<emulator::TimingModel>& timing)
 UpdateRig::~UpdateRig()
 {
     window.reset();
-    clock.reset();
 }
 
 void UpdateRig::pressExecute()
@@ -66,9 +55,9 @@ UpdateRig::Outcome UpdateRig::outcome() const
             std::chrono::duration_cast<std::chrono::microseconds>(boxes.completedAt() - startWall);
         result.cpu = boxes.cpuAtCompletion() - startCpu;
     }
-    result.exchanges = exchangesSeen(device);
+    result.exchanges = exchangesSeen(bench.device);
     result.polls = sleeper.pollCount();
     result.meanPollMicroseconds = sleeper.meanPollMicroseconds();
-    result.deviceBusy = device.busyTime();
+    result.deviceBusy = bench.device.busyTime();
     return result;
 }

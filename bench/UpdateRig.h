@@ -1,11 +1,9 @@
 #pragma once
 
+#include "bench/BenchDevice.h"
 #include "bench/QuietMessageBoxes.h"
 #include "bench/TimedPollSleeper.h"
 #include "bench/UpdateOutcome.h"
-#include "emulator/lib/EmulatedDevice.h"
-#include "emulator/lib/RealTimeClock.h"
-#include "emulator/transport/VirtualMidiPorts.h"
 #include "platform/ResourceDirectory.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,12 +31,10 @@ public:
     Outcome outcome() const;
 
 private:
-    emulator::VirtualMidiPorts ports;
-    emulator::EmulatedDevice device;
+    BenchDevice bench;
     QuietMessageBoxes boxes;
     TimedPollSleeper sleeper;
     ResourceDirectory resources;
-    std::unique_ptr<emulator::RealTimeClock> clock;
     std::unique_ptr<juce::DocumentWindow> window;
     QuietMessageBoxes::Clock::time_point startWall;
     std::chrono::microseconds startCpu{0};
