@@ -1,10 +1,8 @@
-#include "emulator/transport/SysExAssembler.h"
+#include "device/SysExAssembler.h"
 
 #include <cstdio>
 #include <utility>
 
-namespace emulator
-{
 namespace
 {
 constexpr std::uint8_t sysExStart = 0xF0;
@@ -81,6 +79,14 @@ void SysExAssembler::finish()
     reportBroken(BrokenFrame::Kind::outsideSysEx, outside);
 }
 
+void SysExAssembler::discard()
+{
+    if (inMessage)
+        reportBroken(BrokenFrame::Kind::cutShort, pending);
+    pending.clear();
+    inMessage = false;
+}
+
 void SysExAssembler::feedByte(std::uint8_t byte)
 {
     if (byte >= firstRealTime)
@@ -137,4 +143,3 @@ void SysExAssembler::reportBroken(BrokenFrame::Kind kind, std::vector<std::uint8
     brokenFrameHandler(BrokenFrame{kind, offset, std::move(bytes)});
     bytes.clear();
 }
-} // namespace emulator

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-namespace emulator
-{
 // A stretch of a raw MIDI byte stream that was not a whole System Exclusive message.
 struct BrokenFrame
 {
@@ -42,6 +40,9 @@ public:
     void feed(const std::uint8_t* bytes, std::size_t length);
     // The stream has ended: what is left unfinished is reported.
     void finish();
+    // The message in progress is known to be broken (a driver said so): it is dropped, and
+    // reported as cut short.
+    void discard();
 
 private:
     void feedByte(std::uint8_t byte);
@@ -58,4 +59,3 @@ private:
     std::uint64_t outsideOffset = 0;
     std::uint64_t position = 0;
 };
-} // namespace emulator

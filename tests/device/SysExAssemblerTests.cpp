@@ -1,4 +1,4 @@
-#include "emulator/transport/SysExAssembler.h"
+#include "device/SysExAssembler.h"
 #include "support/ByteHelpers.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +9,11 @@ using testSupport::Bytes;
 
 namespace
 {
-using emulator::BrokenFrame;
 
 std::vector<Bytes> assemble(const Bytes& stream, std::size_t pieceSize)
 {
     std::vector<Bytes> messages;
-    emulator::SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); });
+    SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); });
     for (std::size_t at = 0; at < stream.size(); at += pieceSize)
         assembler.feed(stream.data() + at, std::min(pieceSize, stream.size() - at));
     return messages;
@@ -103,7 +102,7 @@ std::vector<Reported> reportBroken(const Bytes& stream, std::size_t pieceSize,
                                    std::vector<Bytes>* messages = nullptr)
 {
     std::vector<Reported> reported;
-    emulator::SysExAssembler assembler(
+    SysExAssembler assembler(
         [&](const Bytes& message)
         {
             if (messages != nullptr)
@@ -182,6 +181,24 @@ TEST(BrokenFrameReport, AFrameBrokenAcrossReadsLeavesTheNextMessageWhole)
     EXPECT_EQ(reportBroken(stream, 4096, &messages),
               (std::vector<Reported>{{Kind::cutShort, 0, 4095}}));
     EXPECT_EQ(messages, std::vector<Bytes>{longSysEx(4700)});
+}
+
+TEST(BrokenFrameReport, ADiscardedMessageIsReportedAndItsRestNotTakenAsAMessage)
+{
+    std::vector<Bytes> messages;
+    std::vector<BrokenFrame> broken;
+    SysExAssembler assembler([&](const Bytes& message) { messages.push_back(message); },
+                             [&](const BrokenFrame& frame) { broken.push_back(frame); });
+    const Bytes head{0xF0, 0x52, 0x00}, rest{0x6C, 0xF7}, whole{0xF0, 0x01, 0xF7};
+    assembler.feed(head.data(), head.size());
+    assembler.discard();
+    assembler.feed(rest.data(), rest.size());
+    assembler.feed(whole.data(), whole.size());
+
+    EXPECT_EQ(messages, std::vector<Bytes>{whole});
+    ASSERT_FALSE(broken.empty());
+    EXPECT_EQ(broken.front().kind, Kind::cutShort);
+    EXPECT_EQ(broken.front().bytes, head);
 }
 
 TEST(BrokenFrameReport, DescriptionShowsWhereItBeganAndBothEnds)
