@@ -1,3 +1,4 @@
+#include "device/LinkProtocol.h"
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/EmulatorOptions.h"
 #include "emulator/lib/RealTimeClock.h"
@@ -49,6 +50,30 @@ juce::String whyNoVirtualPorts()
 #else
     return "this system's MIDI layer does not support virtual ports";
 #endif
+}
+
+// Each refusal with its status byte and where it fell among the replies, and how many requests
+// repeated the one before them (the updater's retries): whether a refusal followed a lost reply
+// or a frame the device misread is told by these.
+void reportRefusalsAndRepeats(const EmulatedDevice& device, const juce::String& link)
+{
+    const auto replies = device.sentReplies();
+    for (std::size_t index = 0; index < replies.size(); ++index)
+    {
+        const auto& reply = replies[index];
+        const bool isStatusReply =
+            reply.size() > 6 && reply[1] == LinkProtocol::makerId && reply[4] == 0x00;
+        if (isStatusReply && reply[5] != 0x00)
+            std::cout << "  reply " << index + 1 << " of " << replies.size() << ": status 0x"
+                      << juce::String::toHexString(reply[5]) << std::endl;
+    }
+    const auto requests = device.receivedFrames();
+    int repeats = 0;
+    for (std::size_t index = 1; index < requests.size(); ++index)
+        if (requests[index] == requests[index - 1])
+            ++repeats;
+    std::cout << "qtr4-emulator: " << link << ": " << repeats
+              << " requests the same as the one before them (retries)" << std::endl;
 }
 
 void configure(EmulatedDevice& device, const EmulatorOptions& options)
@@ -148,6 +173,7 @@ int main(int argc, char* argv[])
         std::cout << "qtr4-emulator: raw MIDI " << options.rawMidiDevice << ": "
                   << device.counters().refusals << " requests refused (a status other than done)"
                   << std::endl;
+        reportRefusalsAndRepeats(device, "raw MIDI " + options.rawMidiDevice);
         rawLink.reset();
     }
 #endif

@@ -95,9 +95,9 @@ echo "Wine's desktop: $((SECONDS - start)) s"
 
 step "the updater under Wine"
 start=$SECONDS
-# Wine's errors, its exception dispatch, thread ids and its MIDI driver's calls (about 13 lines
+# Wine's errors, its exception dispatch, thread ids, times and its MIDI driver's calls (about 13 lines
 # per request) in the updater's log: which thread faulted, and what the driver last did.
-WINEDEBUG=err+all,+seh,+tid,+midi wine "$exe" >"$out/updater.log" 2>&1 3>&- &
+WINEDEBUG=err+all,+seh,+tid,+timestamp,+midi wine "$exe" >"$out/updater.log" 2>&1 3>&- &
 updater_pid=$!
 window=$(wait_for_window "$main_title" 600) || fail "the updater's window did not appear"
 echo "window after $((SECONDS - start)) s"
