@@ -1,7 +1,7 @@
 #pragma once
 
-#include "emulator/lib/EmulatedDevice.h"
 #include "device/SysExAssembler.h"
+#include "emulator/lib/EmulatedDevice.h"
 #include "emulator/transport/linux/AlsaRawMidiInput.h"
 #include "platform/linux/AlsaRawMidiOutput.h"
 
