@@ -1,5 +1,6 @@
 #include "platform/JuceMidiPorts.h"
 
+#include "platform/DirectMidiInput.h"
 #include "platform/DirectMidiOutput.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -69,7 +70,10 @@ std::unique_ptr<MidiInputPort> JuceMidiPorts::openInput(int index, MidiInputPort
     const auto devices = juce::MidiInput::getAvailableDevices();
     if (!juce::isPositiveAndBelow(index, devices.size()))
         return nullptr;
-    auto port = std::make_unique<JuceInputPort>(devices.getReference(index), callback);
+    const auto& device = devices.getReference(index);
+    if (auto direct = openDirectMidiInput(device.identifier.toStdString(), callback))
+        return std::move(*direct);
+    auto port = std::make_unique<JuceInputPort>(device, callback);
     if (!port->isOpen())
         return nullptr;
     return port;

@@ -3,7 +3,9 @@
 # realistic emulated device, and its idle CPU with the window on screen and after a completed
 # update ($BENCH_IDLE_SECONDS each, default 10; at least 5 for the wake-ups), $BENCH_RUNS times
 # each (default 5), one process per run; $BENCH_MODES picks some of the four measurements
-# (default all, e.g. BENCH_MODES="idle idle-after-update"). Prints the table of min / median /
+# (default all, e.g. BENCH_MODES="idle idle-after-update"); BENCH_POINTER=away moves the pointer
+# off the window for the idle span with the window on screen (default: where Wine puts it, in the
+# middle of the screen, over the window). Prints the table of min / median /
 # max and writes it to build-windows/bench-results/summary.md (the raw runs lie beside it). Takes
 # about 12 minutes on 2 cores.
 #
@@ -16,6 +18,7 @@ build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 runs=${BENCH_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
 modes=${BENCH_MODES:-update-instant update-realistic idle idle-after-update}
+pointer=${BENCH_POINTER:-over}
 
 . "$root/scripts/lib/xvfb.sh"
 . "$root/scripts/lib/wine.sh"
@@ -79,6 +82,8 @@ measure_idle_with_wakeups() {
     sleep 0.1
   done
   server=$(wine_server_of_prefix)
+  # Wine follows a pointer over a window with a timer until it leaves (see docs/wine.md).
+  [ "$pointer" != away ] || xdotool mousemove 0 0
   if [ "$stretch" -gt 0 ] && sleep 2 && before=$(context_switches "$program") &&
     cpu_before=$(cpu_ns "$program") && server_before=$(cpu_ns "${server:-0}") &&
     sleep "$stretch" && kill -0 "$program" 2>/dev/null; then

@@ -1,13 +1,6 @@
 #pragma once
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-
-#include <mmsystem.h>
-// The driver queries for a device's interface path.
-#include <mmddk.h>
+#include "platform/windows/WinMmSystem.h"
 
 #include <functional>
 
