@@ -47,20 +47,30 @@ modprobe -d "$kernel_dir" -S "$version" --show-depends -a virtio_pci 9pnet_virti
 } >"$results/guest-command.sh"
 
 # timeout runs qemu in a process group of its own: stop it too when this script is stopped.
-timeout --kill-after=10 "$seconds" qemu-system-x86_64 \
-  -accel tcg,thread=multi -cpu "${QTR_VM_CPU:-max}" -smp 2 -m "${QTR_VM_MEMORY:-2048}" \
-  -kernel "$kernel_dir/boot/vmlinuz-$version" -initrd "$results/initramfs.cpio.gz" \
-  -append "console=ttyS0 quiet panic=-1 qtr.kernel=$kernel_dir qtr.results=$results qtr.runner=$here/guest-runner.sh qtr.project=$root" \
-  -display none -monitor none -serial "file:$results/console.log" -no-reboot -nic none \
-  -fsdev local,id=hostroot,path=/,security_model=none,readonly=on,multidevs=remap \
-  -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \
-  -fsdev local,id=results,path="$results",security_model=none,multidevs=remap \
-  -device virtio-9p-pci,fsdev=results,mount_tag=results &
-vm=$!
-trap 'kill "$vm" 2>/dev/null || true; rm -rf "$initramfs"' EXIT
+run_vm() {
+  rm -f "$results/console.log" "$results/guest.log" "$results/guest-status"
+  timeout --kill-after=10 "$seconds" qemu-system-x86_64 \
+    -accel tcg,thread=multi -cpu "${QTR_VM_CPU:-max}" -smp 2 -m "${QTR_VM_MEMORY:-2048}" \
+    -kernel "$kernel_dir/boot/vmlinuz-$version" -initrd "$results/initramfs.cpio.gz" \
+    -append "console=ttyS0 quiet panic=-1 qtr.kernel=$kernel_dir qtr.results=$results qtr.runner=$here/guest-runner.sh qtr.project=$root" \
+    -display none -monitor none -serial "file:$results/console.log" -no-reboot -nic none \
+    -fsdev local,id=hostroot,path=/,security_model=none,readonly=on,multidevs=remap \
+    -device virtio-9p-pci,fsdev=hostroot,mount_tag=hostroot \
+    -fsdev local,id=results,path="$results",security_model=none,multidevs=remap \
+    -device virtio-9p-pci,fsdev=results,mount_tag=results &
+  vm=$!
+  status=0
+  wait "$vm" || status=$?
+}
+trap 'kill "${vm:-}" 2>/dev/null || true; rm -rf "$initramfs"' EXIT
 trap 'exit 143' TERM INT
-status=0
-wait "$vm" || status=$?
+run_vm
+# qemu's software emulation has died by a signal before the guest started its command (seen once:
+# SIGSEGV after 7 s). The guest has run nothing then, so it is started once more.
+if [ "$status" -gt 128 ] && [ "$status" -ne 137 ] && [ ! -e "$results/guest.log" ]; then
+  echo "qemu died (status $status) before the guest started; starting it once more" >&2
+  run_vm
+fi
 rm -f "$results/initramfs.cpio.gz"
 
 if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
