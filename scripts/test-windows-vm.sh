@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program's whole update under Wine inside the USB-MIDI VM (tests/vm/
 # wine-usb-midi-update.sh): builds the Windows program (build-windows/) and the Linux build's
-# emulator and checker (build/), then runs the one test (about 6 minutes with both builds done).
+# emulator and checker (build/), then runs the one test (about 4 minutes with both builds done).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
