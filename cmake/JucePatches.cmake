@@ -107,12 +107,11 @@ endfunction()
 function(qtr_use_patched_juce_modules)
   _qtr_patch_juce_module(juce_events "${_qtr_juce_events_patch}"
                          "its timer thread wakes ten times a second when idle")
-  set(window_patch "${_qtr_juce_gui_basics_patch_${CMAKE_SYSTEM_NAME}}")
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    _qtr_patch_juce_module(juce_gui_basics "${window_patch}"
+    _qtr_patch_juce_module(juce_gui_basics "${_qtr_juce_gui_basics_patch_Linux}"
                            "its window refresh timer keeps running when idle")
   elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
-    _qtr_patch_juce_module(juce_gui_basics "${window_patch}"
+    _qtr_patch_juce_module(juce_gui_basics "${_qtr_juce_gui_basics_patch_Windows}"
                            "its windows never repaint where no vertical blank arrives")
   endif()
 endfunction()

@@ -10,7 +10,6 @@ namespace emulator
 {
 namespace
 {
-constexpr std::size_t statusOffset = 5;
 constexpr std::size_t vendorKindOffset = 4;
 } // namespace
 
@@ -125,8 +124,7 @@ void EmulatedDevice::schedule(RequestKind kind, std::size_t requestSize, Duratio
 
 void EmulatedDevice::send(RequestKind kind, const SysExFrame& reply)
 {
-    const bool isStatusReply = reply[1] == LinkProtocol::makerId && reply[vendorKindOffset] == 0x00;
-    if (isStatusReply && reply[statusOffset] != DeviceStatus::done)
+    if (const auto status = statusOf(reply); status && *status != DeviceStatus::done)
         ++count.refusals;
     ++count.replies[indexOf(kind)];
     sent.push_back(reply);

@@ -35,6 +35,15 @@ SysExFrame statusReply(uint8_t deviceByte, uint8_t status)
     return {0xF0, manufacturerId, 0x00, deviceByte, 0x00, status, 0xF7};
 }
 
+std::optional<uint8_t> statusOf(const SysExFrame& reply)
+{
+    constexpr std::size_t kindOffset = 4;
+    constexpr std::size_t statusOffset = 5;
+    if (reply.size() <= statusOffset + 1 || reply[1] != manufacturerId || reply[kindOffset] != 0x00)
+        return std::nullopt;
+    return reply[statusOffset];
+}
+
 SysExFrame directReadReply(uint8_t deviceByte, std::span<const uint8_t> data)
 {
     std::vector<unsigned char> unpacked(data.begin(), data.end());

@@ -1,7 +1,8 @@
-#include "device/LinkProtocol.h"
+#include "emulator/lib/DeviceStatus.h"
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/EmulatorOptions.h"
 #include "emulator/lib/RealTimeClock.h"
+#include "emulator/lib/ReplyFrames.h"
 #include "emulator/program/StopRequest.h"
 
 #if JUCE_LINUX
@@ -60,12 +61,10 @@ void reportRefusalsAndRepeats(const EmulatedDevice& device, const juce::String& 
     const auto replies = device.sentReplies();
     for (std::size_t index = 0; index < replies.size(); ++index)
     {
-        const auto& reply = replies[index];
-        const bool isStatusReply =
-            reply.size() > 6 && reply[1] == LinkProtocol::makerId && reply[4] == 0x00;
-        if (isStatusReply && reply[5] != 0x00)
+        const auto status = statusOf(replies[index]);
+        if (status && *status != DeviceStatus::done)
             std::cout << "  reply " << index + 1 << " of " << replies.size() << ": status 0x"
-                      << juce::String::toHexString(reply[5]) << std::endl;
+                      << juce::String::toHexString(*status) << std::endl;
     }
     const auto requests = device.receivedFrames();
     int repeats = 0;

@@ -1,5 +1,7 @@
 #include "platform/windows/WinMmMidiInput.h"
 
+#include "platform/windows/UnprepareOnceLetGo.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -7,11 +9,6 @@
 
 namespace
 {
-// After a reset the driver hands every buffer back; one that still says it is in use is asked a
-// few more times, then left to the process rather than freed under the driver.
-constexpr int unprepareAttempts = 10;
-constexpr int unprepareRetryWaitMs = 10;
-
 double nowInSeconds()
 {
     return juce::Time::getMillisecondCounterHiRes() * 0.001;
@@ -178,18 +175,15 @@ void WinMmMidiInput::unprepareBuffers()
     {
         if ((buffer.header.dwFlags & MHDR_PREPARED) == 0)
             continue;
-        for (int attempt = 1;; ++attempt)
+        const bool letGo = unprepareOnceLetGo(
+            [this, &buffer] { return winMm.unprepareHeader(handle, &buffer.header); },
+            [](std::chrono::milliseconds span)
+            { juce::Thread::sleep(static_cast<int>(span.count())); });
+        if (!letGo)
         {
-            const auto result = winMm.unprepareHeader(handle, &buffer.header);
-            if (result == MMSYSERR_NOERROR)
-                break;
-            if (result != MIDIERR_STILLPLAYING || attempt == unprepareAttempts)
-            {
-                // The driver still holds it: the buffers outlive this input.
-                static_cast<void>(buffers.release());
-                return;
-            }
-            juce::Thread::sleep(unprepareRetryWaitMs);
+            // The driver still holds it: the buffers outlive this input.
+            static_cast<void>(buffers.release());
+            return;
         }
     }
 }

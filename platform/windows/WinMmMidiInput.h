@@ -48,7 +48,7 @@ private:
     const WinMmIn& winMm;
     MidiInputPortCallback& callback;
     HMIDIIN handle = nullptr;
-    // Headers the driver holds must not move: the buffers live apart from the object's moves.
+    // Apart from the input, so that a driver that keeps a buffer can be left all of them.
     std::unique_ptr<std::array<Buffer, bufferCount>> buffers;
     // The driver's callbacks name the input by this key (see the .cpp file).
     DWORD_PTR key = 0;

@@ -1,5 +1,7 @@
 #include "platform/windows/WinMmMidiOutput.h"
 
+#include "platform/windows/UnprepareOnceLetGo.h"
+
 #include <limits>
 #include <vector>
 
@@ -8,10 +10,6 @@ namespace
 // The driver sets MHDR_DONE from a thread of its own; a 4.7 kB message takes it tens of
 // milliseconds on a USB-MIDI device.
 constexpr std::chrono::milliseconds donePoll{1};
-// After a reset the driver hands the buffer back at once; one that still says it is playing is
-// asked a few more times, then the buffer is kept rather than freed under the driver.
-constexpr int unprepareAttempts = 10;
-constexpr std::chrono::milliseconds unprepareRetryWait{10};
 } // namespace
 
 struct WinMmMidiOutput::Message
@@ -101,16 +99,9 @@ bool WinMmMidiOutput::driverIsDone() const
 
 bool WinMmMidiOutput::takeBackMessage()
 {
-    for (int attempt = 1;; ++attempt)
-    {
-        const auto result = winMm.unprepareHeader(handle, &inDriver->header);
-        if (result == MMSYSERR_NOERROR)
-        {
-            inDriver.reset();
-            return true;
-        }
-        if (result != MIDIERR_STILLPLAYING || attempt == unprepareAttempts)
-            return false;
-        stallContext.sleep(unprepareRetryWait);
-    }
+    if (!unprepareOnceLetGo([this] { return winMm.unprepareHeader(handle, &inDriver->header); },
+                            stallContext.sleep))
+        return false;
+    inDriver.reset();
+    return true;
 }

@@ -24,28 +24,15 @@ std::array<std::array<char, 256>, bufferCount> buffers{};
 std::atomic<int> replies{0};
 std::atomic<bool> running{false};
 
-template <typename Caps> bool named(const Caps& caps, const char* name)
+// Finds the device called `name` among `count` devices, reading each one's capabilities into Caps.
+template <typename Caps, typename GetCaps>
+bool findDevice(const char* name, UINT count, GetCaps getCaps, UINT& id)
 {
-    return std::string(caps.szPname, strnlen(caps.szPname, MAXPNAMELEN)) == name;
-}
-
-bool findInput(const char* name, UINT& id)
-{
-    for (id = 0; id < midiInGetNumDevs(); ++id)
+    for (id = 0; id < count; ++id)
     {
-        MIDIINCAPSA caps{};
-        if (midiInGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && named(caps, name))
-            return true;
-    }
-    return false;
-}
-
-bool findOutput(const char* name, UINT& id)
-{
-    for (id = 0; id < midiOutGetNumDevs(); ++id)
-    {
-        MIDIOUTCAPSA caps{};
-        if (midiOutGetDevCapsA(id, &caps, sizeof caps) == MMSYSERR_NOERROR && named(caps, name))
+        Caps caps{};
+        if (getCaps(id, &caps, sizeof caps) == MMSYSERR_NOERROR &&
+            std::string(caps.szPname, strnlen(caps.szPname, MAXPNAMELEN)) == name)
             return true;
     }
     return false;
@@ -88,7 +75,8 @@ int main(int argc, char* argv[])
     }
     const int rounds = std::atoi(argv[2]);
     UINT inputId = 0, outputId = 0;
-    if (!findInput(argv[1], inputId) || !findOutput(argv[1], outputId))
+    if (!findDevice<MIDIINCAPSA>(argv[1], midiInGetNumDevs(), midiInGetDevCapsA, inputId) ||
+        !findDevice<MIDIOUTCAPSA>(argv[1], midiOutGetNumDevs(), midiOutGetDevCapsA, outputId))
     {
         std::fprintf(stderr, "no MIDI input and output named \"%s\"\n", argv[1]);
         return 1;
