@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Measures the Windows build under Wine and Xvfb: its whole update against the instant and the
 # realistic emulated device, and its idle CPU with the window on screen and after a completed
-# update ($BENCH_IDLE_SECONDS each, default 10; at least 5 for the wake-ups), $BENCH_RUNS times
+# update ($BENCH_IDLE_SECONDS each, default 10), $BENCH_RUNS times
 # each (default 5), one process per run; $BENCH_MODES picks some of the four measurements
 # (default all, e.g. BENCH_MODES="idle idle-after-update"); BENCH_POINTER=away moves the pointer
 # off the window for the idle span with the window on screen (default: where Wine puts it, in the
-# middle of the screen, over the window). Prints the table of min / median /
+# middle of the screen, over the window); the wake-ups are counted from $BENCH_SETTLE_SECONDS
+# (default 2) after the window appears, when the pointer has moved, until 2 s before the idle
+# span ends. Prints the table of min / median /
 # max and writes it to build-windows/bench-results/summary.md (the raw runs lie beside it). Takes
 # about 12 minutes on 2 cores.
 #
@@ -17,6 +19,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 runs=${BENCH_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
+settle_seconds=${BENCH_SETTLE_SECONDS:-2}
 modes=${BENCH_MODES:-update-instant update-realistic idle idle-after-update}
 pointer=${BENCH_POINTER:-over}
 
@@ -72,7 +75,7 @@ wine_server_of_prefix() {
 # span it reads the CPU time of the process and of the Wine server from outside, into
 # idle-outside.txt.
 measure_idle_with_wakeups() {
-  local output program before after stretch=$((idle_seconds - 4)) rate=unavailable server
+  local output program before after stretch=$((idle_seconds - settle_seconds - 2)) rate=unavailable server
   local cpu_before cpu_after server_before server_after
   output=$(mktemp)
   wine "$measure" idle "$idle_seconds" >"$output" &
@@ -84,7 +87,7 @@ measure_idle_with_wakeups() {
   server=$(wine_server_of_prefix)
   # Wine follows a pointer over a window with a timer until it leaves (see docs/wine.md).
   [ "$pointer" != away ] || xdotool mousemove 0 0
-  if [ "$stretch" -gt 0 ] && sleep 2 && before=$(context_switches "$program") &&
+  if [ "$stretch" -gt 0 ] && sleep "$settle_seconds" && before=$(context_switches "$program") &&
     cpu_before=$(cpu_ns "$program") && server_before=$(cpu_ns "${server:-0}") &&
     sleep "$stretch" && kill -0 "$program" 2>/dev/null; then
     after=$(context_switches "$program")
