@@ -105,13 +105,14 @@ Options:
 
 Exit codes:
   0  done: updated, nothing to update, versions shown or ports listed
-  2  usage: a bad command or option
+  2  usage: a bad command or option, or a log file that cannot be written
   3  no port, or several, match; or a port cannot be opened
   4  wrong device ("Illegal device connected.")
   5  the device is not in its Version-up mode
   6  time-out: the device did not answer
   7  transfer error: the device refused a request
-  8  interrupted (Ctrl+C or SIGTERM); running the update again finishes it
+  8  interrupted (Ctrl+C, SIGTERM, SIGHUP or a closed console), also while waiting for the
+     ports or for a yes; nothing more is sent, and running the update again finishes it
   9  the plan was not confirmed
 )";
 }

@@ -7,6 +7,7 @@
 #include "cli/Transcript.h"
 #include "device/DeviceFirmData.h"
 #include "firmware/FirmwareImages.h"
+#include "platform/TabbedColumns.h"
 #include "update/UpdateEngine.h"
 
 #include <juce_core/juce_core.h>
@@ -163,7 +164,12 @@ private:
             if (input.index && output.index)
                 return openPicked(inputs[static_cast<size_t>(*input.index)], *input.index,
                                   outputs[static_cast<size_t>(*output.index)], *output.index);
-            if (std::chrono::steady_clock::now() >= deadline || stopRequested())
+            if (stopRequested())
+            {
+                interrupted = true;
+                return interruption();
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
             {
                 std::string problem = input.index ? output.problem : input.problem;
                 if (!input.index && !output.index)
@@ -279,7 +285,7 @@ private:
                                  report->imageVersion(static_cast<int>(slot)).toStdString()));
         document->setProperty("versions", versions);
         if (!options.json)
-            env.out << report->text() << std::endl;
+            env.out << tabbedColumnsAsPlainText(report->text()) << std::endl;
         return {"versions-read", report->text().toStdString(), ExitCode::done};
     }
 
@@ -304,8 +310,8 @@ private:
         showPlan(*plan);
         if (plan->steps.empty())
         {
-            text() << "No need to update." << std::endl;
-            return {"nothing-to-do", "No need to update.", ExitCode::done};
+            engine.reportNothingToUpdate();
+            return ended("nothing-to-do", NoticeKind::nothingToDo);
         }
         if (env.terminal && !options.yes && !confirmed(*plan))
         {
@@ -322,8 +328,21 @@ private:
             return *failed;
         if (!completed)
             return {"transfer-error", "", ExitCode::transferError};
-        text() << "Firmware update completed!" << std::endl;
-        return {"completed", "Firmware update completed!", ExitCode::done};
+        return ended("completed", NoticeKind::completed);
+    }
+
+    // A run that ended well, in the words of the engine's notice; without one the stop was
+    // raised, which keeps the engine quiet.
+    Outcome ended(const char* name, NoticeKind kind)
+    {
+        for (const auto& notice : listener.notices())
+        {
+            if (notice.kind != kind)
+                continue;
+            text() << notice.text << std::endl;
+            return {name, notice.text, ExitCode::done};
+        }
+        return interruption();
     }
 
     void showPlan(const UpdatePlan& plan)

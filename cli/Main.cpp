@@ -1,6 +1,7 @@
 #include "cli/CliRun.h"
 #include "cli/StopSignals.h"
 #include "platform/JuceMidiPorts.h"
+#include "platform/ProcessStart.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/ThreadSleeper.h"
 
@@ -8,6 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    // Not beforeThreads(): the window's start-up blocks the quit signals that end it through its
+    // message loop, where the command line catches them itself.
+    ProcessStart::keepMillisecondSleeps();
     StopSignals::install();
     JuceMidiPorts midi;
     ThreadSleeper sleeper;

@@ -38,7 +38,8 @@ std::string addressed(const char* kind, std::span<const uint8_t> body, size_t ad
 
 std::string describeRequest(std::span<const uint8_t> body)
 {
-    if (body.size() >= 4 && body[0] == 0x7E && body[3] == 0x01)
+    if (body.size() >= 4 && body[0] == LinkProtocol::universalNonRealTime &&
+        body[3] == LinkProtocol::identityRequest)
         return "identity";
     if (body.size() < 4 || body[0] != LinkProtocol::makerId)
         return "unknown length=" + std::to_string(body.size());

@@ -22,7 +22,7 @@ int UpdateEngine::getDeviceVersion(int region, unsigned char* tag)
             createDirectReadMessage(tagAddress, VersionTag::length);
             return directReadBodyLength;
         },
-        LinkProtocol::replyPollLimit, "Time out error(3)");
+        LinkProtocol::replyPollLimit, "Time out error(3)", LastPollAcceptance::tooLate);
     if (outcome == ExchangeOutcome::failed)
         return -1;
 

@@ -20,6 +20,14 @@ bool UpdateEngine::sendAndWaitReply(const void* body, int length, int pollLimit)
     return false;
 }
 
+bool UpdateEngine::acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) const
+{
+    // A code packet's acceptance is read before its time-out: an acceptance decoded during the
+    // last sleep is not sent again, which the device could refuse as already written.
+    return lastPollAcceptance == LastPollAcceptance::counts &&
+           replyStatus.load(std::memory_order_acquire) == 0;
+}
+
 void UpdateEngine::sendRequest(const void* body, int length)
 {
     // The gate makes "stop raised" and "frame sent" exclusive: once the front starts closing,
@@ -32,7 +40,8 @@ void UpdateEngine::sendRequest(const void* body, int length)
 }
 
 UpdateEngine::ExchangeOutcome UpdateEngine::sendWithAttempts(const std::function<int()>& writeBody,
-                                                             int pollLimit, const char* timeOutText)
+                                                             int pollLimit, const char* timeOutText,
+                                                             LastPollAcceptance lastPollAcceptance)
 {
     // Every pass ends in a return on the last attempt.
     for (int attempt = 1;; ++attempt)
@@ -49,7 +58,8 @@ UpdateEngine::ExchangeOutcome UpdateEngine::sendWithAttempts(const std::function
             replyStatus = 1;
             lastResult = 100;
         }
-        else if (!sendAndWaitReply(sendBuffer.data(), length, pollLimit))
+        else if (!sendAndWaitReply(sendBuffer.data(), length, pollLimit) &&
+                 !acceptedDuringLastPoll(lastPollAcceptance))
         {
             if (lastAttempt)
             {

@@ -8,8 +8,12 @@
 class ProcessStart
 {
 public:
-    // Runs in main() before any thread starts.
+    // Runs in main() before any thread starts; includes keepMillisecondSleeps().
     static void beforeThreads();
+
+    // For a program that runs the exchanges without a window of its own (the command line): asks
+    // the system to keep the 1 ms sleeps that the exchanges count their time-outs in.
+    static void keepMillisecondSleeps();
 
     // Held by the application object from initialise() to shutdown(); may be null where the
     // system needs nothing while the program runs.

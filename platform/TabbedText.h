@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TabbedColumns.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -20,16 +22,9 @@ public:
     static float tabGap(const juce::Font& font);
 
 private:
-    struct Cell
-    {
-        juce::String text;
-        float x = 0.0f;
-    };
-    using Line = std::vector<Cell>;
-
     void layOut(const juce::StringArray& lines);
 
     juce::Font font;
     juce::Colour colour;
-    std::vector<Line> lines;
+    std::vector<TabbedLine> lines;
 };

@@ -3,10 +3,18 @@
 # (debootstrap --variant=minbase bookworm, nothing else installed) into which the project's
 # committed HEAD is cloned, run as root in a chroot. Prints each command's exit status and wall
 # time. Downloads and builds everything, so it is not part of CI. Needs root.
-# Usage: fresh-machine-check.sh [WORK_DIR]   (default: build-fresh in the repository)
+# With --ci it runs .ci/run there instead, as CI does: CI=true, no standard input, an empty
+# compiler cache, and a read-only copy of the shared/ folder beside the project when one lies
+# beside this repository.
+# Usage: fresh-machine-check.sh [--ci] [WORK_DIR]   (default: build-fresh in the repository)
 # The root stays in WORK_DIR/root for a look afterwards; the next run starts a new one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+commands=(scripts/run-updater.sh scripts/test.sh)
+if [ "${1:-}" = --ci ]; then
+  commands=("CI=true bash .ci/run </dev/null")
+  shift
+fi
 work=${1:-$root/build-fresh}
 . "$root/scripts/lib/chroot.sh"
 . "$root/scripts/lib/packages.sh"
@@ -22,11 +30,16 @@ commit=$(git -C "$root" rev-parse HEAD)
 git clone -q "$root" "$target/root/qtr4"
 git -C "$target/root/qtr4" checkout -q "$commit"
 echo "project: $(git -C "$root" log -1 --format='%h %s' "$commit")"
+if [ -d "$root/../shared" ]; then
+  cp -r "$root/../shared" "$target/root/shared"
+  chmod -R a-w "$target/root/shared"
+fi
 chroot_mount "$target"
 
 failed=0
-for command in scripts/run-updater.sh scripts/test.sh; do
-  log="$work/$(basename "$command" .sh).log"
+for command in "${commands[@]}"; do
+  name=${command##*/}
+  log="$work/${name%%[. ]*}.log"
   start=$(date +%s)
   status=0
   chroot_run "$target" "cd /root/qtr4 && $command" >"$log" 2>&1 || status=$?

@@ -28,9 +28,17 @@ export QTR_PRODUCT_FILE=$build/product.sh
 shot="$build/screenshots/updater-window.png"
 mkdir -p "$(dirname "$shot")"
 start_program "$program"
-wait_for_window "$main_title" 10 >/dev/null || true
+if ! wait_for_window "$main_title" 30 >/dev/null; then
+  screenshot "$shot"
+  echo "No display: the updater ran under Xvfb, but its window did not appear within 30 s." \
+    "Screenshot of the screen: $shot" >&2
+  exit 1
+fi
 sleep 1
 screenshot "$shot"
-kill "$pid"
+if ! kill "$pid" 2>/dev/null; then
+  echo "The updater ended by itself before it was asked to; screenshot: $shot" >&2
+  exit 1
+fi
 wait "$pid" 2>/dev/null || true
 echo "No display: the updater ran under Xvfb. Screenshot of its window: $shot"

@@ -7,4 +7,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The VM tests boot Debian's kernel with a USB-MIDI device: their packages and kernel come first.
 "$root/tests/vm/install-vm-deps.sh" "${BUILD_DIR:-$root/build}/vm-kernel" >/dev/null
 "$root/scripts/build.sh" -DQTR_BUILD_TESTS=ON "$@"
-ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j "$(nproc)"
+# The VM tests run one at a time after the rest: qemu's software emulation wants both cores, and
+# a VM starved by other tests is slow enough to be taken for a hung one.
+build=${BUILD_DIR:-$root/build}
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -LE '^vm$'
+ctest --test-dir "$build" --output-on-failure -L '^vm$'

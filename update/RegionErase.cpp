@@ -25,6 +25,6 @@ int UpdateEngine::erasePass(unsigned int address, unsigned int size)
             createRomEraseMessage(address, size);
             return eraseBodyLength;
         },
-        LinkProtocol::replyPollLimit, "Time out error(3)");
+        LinkProtocol::replyPollLimit, "Time out error(3)", LastPollAcceptance::tooLate);
     return outcome == ExchangeOutcome::failed ? -1 : 0;
 }

@@ -33,5 +33,6 @@ UpdateEngine::ExchangeOutcome UpdateEngine::writeChunk(unsigned int address, int
                                                        const unsigned char* data)
 {
     return sendWithAttempts([&] { return createCodePacketMessage(address, length, data); },
-                            LinkProtocol::codePacketPollLimit, "Time out error(4)");
+                            LinkProtocol::codePacketPollLimit, "Time out error(4)",
+                            LastPollAcceptance::counts);
 }

@@ -79,6 +79,8 @@ public:
     void updateDevice();
     // Null after a failure (its notice shown) or the stop.
     std::optional<UpdatePlan> createRomProcessList();
+    // The notice that a plan without steps ends with.
+    void reportNothingToUpdate();
     // Begin, the plan's steps, end; true once the device has accepted the end of the update.
     bool applyPlan(const UpdatePlan& plan);
     int update_RomErase(unsigned int address, unsigned int size);
@@ -94,10 +96,19 @@ private:
         stopped,
         failed // after its notice
     };
+    // Whether an acceptance decoded during a wait's last sleep counts: only a code packet's does;
+    // every other request counts it as a time-out and is sent again.
+    enum class LastPollAcceptance
+    {
+        tooLate,
+        counts
+    };
     // One request sent up to the device's number of attempts: `writeBody` fills the send buffer
     // before each attempt and returns the body's length (negative when it cannot be built).
     ExchangeOutcome sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
-                                     const char* timeOutText);
+                                     const char* timeOutText,
+                                     LastPollAcceptance lastPollAcceptance);
+    bool acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) const;
     void sendRequest(const void* body, int length);
     void writeUpdateCommand(unsigned char command);
     int romProcedure(const UpdatePlan& plan);

@@ -1,5 +1,6 @@
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
+#include "update/NoticeTexts.h"
 #include "update/UpdateEngine.h"
 
 void UpdateEngine::updateDevice()
@@ -15,10 +16,15 @@ void UpdateEngine::updateDevice()
     }
     if (!plan || plan->steps.empty())
     {
-        showInfo("Latest Version", "No need to update.", NoticeKind::nothingToDo);
+        reportNothingToUpdate();
         return;
     }
     applyPlan(*plan);
+}
+
+void UpdateEngine::reportNothingToUpdate()
+{
+    showInfo("Latest Version", NoticeText::nothingToUpdate, NoticeKind::nothingToDo);
 }
 
 bool UpdateEngine::applyPlan(const UpdatePlan& plan)
@@ -85,7 +91,7 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
         return false;
     }
     lastResult = 0;
-    showInfo("", "Firmware update completed!", NoticeKind::completed);
+    showInfo("", NoticeText::updateCompleted, NoticeKind::completed);
     return true;
 }
 

@@ -5,8 +5,9 @@
 
 namespace
 {
-// The tag as zero-terminated text; bytes that are not printable ASCII are shown as '?', so that
-// a damaged tag still shows as four characters instead of breaking the report.
+// The tag as zero-terminated text: a zero byte ends it early, as it ends the report's text of a
+// tag; any other byte that is not printable ASCII is shown as '?', so that a damaged tag cannot
+// break the report's lines or columns.
 juce::String shown(const TagBytes& tag)
 {
     if (tag[0] == 0xFF)

@@ -4,6 +4,8 @@
 // the application's ordinary quit.
 void ProcessStart::beforeThreads() {}
 
+void ProcessStart::keepMillisecondSleeps() {}
+
 std::unique_ptr<ProcessStart::WhileRunning> ProcessStart::whileRunning()
 {
     return nullptr;

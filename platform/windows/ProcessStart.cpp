@@ -4,10 +4,16 @@
 
 void ProcessStart::beforeThreads()
 {
+    keepMillisecondSleeps();
+}
+
+void ProcessStart::keepMillisecondSleeps()
+{
     // The exchanges poll once per millisecond and count polls for their time-outs. JUCE asks for
     // a 1 ms timer period, but Windows 11 ignores that request for a process whose windows are
     // all minimised or hidden unless the process opts out of timer throttling: a minimised
-    // updater would sleep 15.6 ms per poll and stretch a 30 s time-out to about 8 minutes.
+    // updater would sleep 15.6 ms per poll and stretch a 30 s time-out to about 8 minutes. A
+    // console program has no window of its own at all (its console belongs to the console host).
     // The function is looked up rather than imported, so that the program still starts on a
     // Windows older than 8 that lacks it; Windows before 11 refuses the request and does not
     // throttle anyway.

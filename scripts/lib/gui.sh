@@ -16,7 +16,7 @@ gui_test_arguments() {
 start_program() {
   "$@" &
   pid=$!
-  trap 'kill -9 $pid 2>/dev/null' EXIT
+  trap 'kill -9 $pid 2>/dev/null || true' EXIT
 }
 
 . "${QTR_PRODUCT_FILE:?QTR_PRODUCT_FILE must name product.sh of a configured build}"

@@ -14,6 +14,6 @@ wine_prefix_start() {
 # wine_prefix_end: ends the prefix's Wine server and waits for it, so that no Wine process
 # outlives the X server it drew on
 wine_prefix_end() {
-  wineserver -k 2>/dev/null
-  wineserver -w
+  wineserver -k 2>/dev/null || true
+  wineserver -w || true
 }

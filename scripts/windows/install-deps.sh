@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs, on Debian 12, what the Windows build and its tests under Wine need, on top of
 # install-deps.sh: the MinGW-w64 cross compilers (POSIX threads), MinGW zlib, Wine, NSIS and zip
-# for the installer and the zip, and what `apt-get source` needs to fetch Debian's sources of
-# libjpeg-turbo and libpng.
+# for the installer and the zip, unzip for the installer test's look into the zip, and what
+# `apt-get source` needs to fetch Debian's sources of libjpeg-turbo and libpng.
 # Safe to run again: apt-get skips what is already there, and the source entries are added once.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -17,8 +17,8 @@ packages=(
   dpkg-dev xz-utils
   # GoogleTest's sources, built for Windows with the test suites.
   googletest
-  # The installer and the zip of scripts/package-windows.sh.
-  nsis zip binutils-mingw-w64-x86-64
+  # The installer and the zip of scripts/package-windows.sh; unzip lists the zip in its test.
+  nsis zip unzip binutils-mingw-w64-x86-64
 )
 
 

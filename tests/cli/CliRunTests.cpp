@@ -1,7 +1,9 @@
 #include "cli/CliRun.h"
 #include "cli/ExitCodes.h"
 #include "device/SysExCodecs.h"
+#include "platform/TabbedColumns.h"
 #include "support/UpdateFixture.h"
+#include "update/NoticeTexts.h"
 
 #include <atomic>
 #include <sstream>
@@ -86,7 +88,8 @@ TEST_F(CliRunTest, UpdateWritesEveryRegionByteForByte)
     EXPECT_NE(run.out.find("Update plan:\n  UPDATER  0.01 -> "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("1/10 Erasing... UPDATER\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("100 % ("), std::string::npos) << run.out;
-    EXPECT_TRUE(run.out.ends_with("Complete!\nFirmware update completed!\n")) << run.out;
+    EXPECT_TRUE(run.out.ends_with("Complete!\n" + std::string(NoticeText::updateCompleted) + "\n"))
+        << run.out;
     EXPECT_EQ(run.err, "");
     expectEveryRegionHoldsItsImage();
     EXPECT_FALSE(device->isUpdating());
@@ -99,7 +102,7 @@ struct OutcomeCase
     std::function<void(CliRunTest&, DeviceSettings&)> arrange;
     std::vector<std::string> arguments;
     int exitCode;
-    const char* stdoutEnd; // the last line on stdout, or null
+    std::string stdoutEnd; // the end of stdout; empty: not looked at
     const char* stderrText;
 };
 
@@ -124,10 +127,7 @@ TEST_P(CliOutcomeTest, ExitsWithItsCodeAndTheWindowsText)
     const auto run = runCli(c.arguments);
 
     EXPECT_EQ(run.exitCode, c.exitCode);
-    if (c.stdoutEnd != nullptr)
-    {
-        EXPECT_TRUE(run.out.ends_with(c.stdoutEnd)) << run.out;
-    }
+    EXPECT_TRUE(run.out.ends_with(c.stdoutEnd)) << run.out;
     EXPECT_EQ(run.err, c.stderrText);
 }
 
@@ -143,19 +143,19 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"update", "--yes"},
                     ExitCode::done,
-                    "No need to update.\n",
+                    std::string(NoticeText::nothingToUpdate) + "\n",
                     ""},
         OutcomeCase{"WrongDevice",
                     [](CliRunTest&, DeviceSettings& s) { s.familyByte = 0x6D; },
                     {"update", "--yes"},
                     ExitCode::wrongDevice,
-                    nullptr,
+                    "",
                     "Illegal device connected.\n"},
         OutcomeCase{"NotInVersionUpMode",
                     [](CliRunTest&, DeviceSettings& s) { s.versionUpMode = false; },
                     {"update", "--yes"},
                     ExitCode::notInVersionUpMode,
-                    nullptr,
+                    "",
                     "Please set the Version-up mode.\n"},
         OutcomeCase{"SilentDevice",
                     [](CliRunTest& fixture, DeviceSettings& s)
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"check"},
                     ExitCode::timeOut,
-                    nullptr,
+                    "",
                     "Time out error(1)\n"},
         OutcomeCase{"EraseRefused",
                     [](CliRunTest& fixture, DeviceSettings& s)
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"update", "--yes"},
                     ExitCode::transferError,
-                    nullptr,
+                    "",
                     "Transfer error occurred.\n"},
         OutcomeCase{"NoDevicePort",
                     [](CliRunTest& fixture, DeviceSettings&)
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"check"},
                     ExitCode::noPort,
-                    nullptr,
+                    "",
                     "qtr4-cli: no MIDI input whose name holds \"QTR-4\"; no MIDI output whose "
                     "name holds \"QTR-4\"\nMIDI inputs:\n  0: Keys In\nMIDI outputs:\n  0: Keys "
                     "Out\n"},
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"check"},
                     ExitCode::noPort,
-                    nullptr,
+                    "",
                     "qtr4-cli: 2 MIDI inputs whose name holds \"QTR-4\"; choose one with --in\n"
                     "MIDI inputs:\n* 0: QTR-4 (emulated)\n* 1: QTR-4 Second\nMIDI outputs:\n* 0: "
                     "QTR-4 (emulated)\n"},
@@ -213,32 +213,45 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"check", "--in", "emulated"},
                     ExitCode::done,
-                    nullptr,
+                    "",
                     ""},
         OutcomeCase{"BadArgument",
                     [](CliRunTest&, DeviceSettings&) {},
                     {"update", "--colour"},
                     ExitCode::usage,
-                    nullptr,
+                    "",
                     "qtr4-cli: unknown option --colour\nTry 'qtr4-cli --help'.\n"}),
     [](const testing::TestParamInfo<OutcomeCase>& p) { return std::string(p.param.name); });
 
-// The report is the one the window's "Version Check" box shows, byte for byte.
-TEST_F(CliRunTest, CheckPrintsTheWindowsReport)
+// The report is the one the window's "Version Check" box shows, in the columns the box lays it
+// out in: its tab template would put DSP's versions a tab stop right of the others on a terminal.
+TEST_F(CliRunTest, CheckPrintsTheWindowsReportInColumns)
 {
     installImages({3});
     makeDevice(settingsWithImageTags({RomRegion::Boot}));
     makeUpdaterPanel();
     runVersionCheck();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    const auto windowReport = boxes.shown().front().text.toStdString();
+    const auto windowReport = boxes.shown().front().text;
     ownedPanel.reset();
 
     const auto run = runCli({"check"});
 
     EXPECT_EQ(run.exitCode, ExitCode::done);
-    EXPECT_EQ(run.out, windowReport + "\n");
+    EXPECT_EQ(run.out, tabbedColumnsAsPlainText(windowReport).toStdString() + "\n");
     EXPECT_EQ(run.err, "");
+    std::istringstream lines(run.out);
+    std::vector<std::string> shown;
+    for (std::string line; std::getline(lines, line);)
+        shown.push_back(line);
+    ASSERT_EQ(shown.size(), 5u) << run.out;
+    EXPECT_EQ(shown[0].substr(0, 12), "BOOT:       ");
+    for (const auto& line : shown)
+    {
+        EXPECT_EQ(line.find_first_not_of(' ', line.find(':') + 1), 12u) << line;
+        EXPECT_EQ(line.find(" -> "), shown[0].find(" -> ")) << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+    }
 }
 
 TEST_F(CliRunTest, JsonDocumentOfAnUpdateHoldsEveryField)
@@ -255,7 +268,7 @@ TEST_F(CliRunTest, JsonDocumentOfAnUpdateHoldsEveryField)
     EXPECT_EQ(json["input"], juce::var("QTR-4 (emulated)"));
     EXPECT_EQ(json["output"], juce::var("QTR-4 (emulated)"));
     EXPECT_EQ(json["outcome"], juce::var("completed"));
-    EXPECT_EQ(json["message"], juce::var("Firmware update completed!"));
+    EXPECT_EQ(json["message"], juce::var(NoticeText::updateCompleted));
     EXPECT_EQ(json["exitCode"], juce::var(0));
     EXPECT_TRUE(json["interruptedRegion"].isVoid());
     EXPECT_TRUE(json["interruptedStep"].isVoid());
@@ -345,16 +358,17 @@ TEST_F(CliRunTest, LogHoldsEveryRequestReplyRetryAndTimeOut)
     const auto text = log.loadFileAsString().removeCharacters("\r").toStdString();
     log.deleteFile();
 
-    for (const char* expected :
-         {"start   qtr4-cli update\n", "ports   in=\"QTR-4 (emulated)\" out=\"QTR-4 (emulated)\"\n",
-          "request identity\n", "reply   status=0\n",
-          "request direct-read address=0x3FFFE0 length=4\n",
-          "reply   status=0 data=", "request begin-update\n", "step    1/2 Erasing... MAIN\n",
-          "request erase address=0x23F000 size=4096\n",
-          "request erase address=0x140000 size=1048576\n",
-          "request code-packet address=0x140000 length=4096\n", "time-out after 1000 polls\n",
-          "retry   code-packet address=0x140000 length=4096\n", "request end-update\n",
-          "notice  : Firmware update completed!\n", "end     completed exit=0"})
+    for (const std::string& expected : std::initializer_list<std::string>{
+             "start   qtr4-cli update\n",
+             "ports   in=\"QTR-4 (emulated)\" out=\"QTR-4 (emulated)\"\n", "request identity\n",
+             "reply   status=0\n", "request direct-read address=0x3FFFE0 length=4\n",
+             "reply   status=0 data=", "request begin-update\n", "step    1/2 Erasing... MAIN\n",
+             "request erase address=0x23F000 size=4096\n",
+             "request erase address=0x140000 size=1048576\n",
+             "request code-packet address=0x140000 length=4096\n", "time-out after 1000 polls\n",
+             "retry   code-packet address=0x140000 length=4096\n", "request end-update\n",
+             "notice  : " + std::string(NoticeText::updateCompleted) + "\n",
+             "end     completed exit=0"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     // Every line begins with the seconds since the start.
     std::istringstream lines(text);
@@ -422,4 +436,27 @@ TEST_F(CliRunTest, InterruptedMidWriteThenASecondRunFinishes)
     EXPECT_EQ(resumed.exitCode, ExitCode::done) << resumed.err;
     EXPECT_EQ(juce::JSON::parse(juce::String(resumed.out))["outcome"], juce::var("completed"));
     expectEveryRegionHoldsItsImage();
+}
+
+// Ctrl+C while --wait waits for ports that never come: an interruption, not "no port".
+TEST_F(CliRunTest, InterruptedWhileWaitingForThePorts)
+{
+    installImages();
+    ports.addInput("Keys In");
+    ports.addOutput("Keys Out", [](const juce::MidiMessage&) {});
+    std::thread signal(
+        [this]
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            stopRequested = true;
+        });
+
+    const auto run = runCli({"check", "--wait", "60", "--json"});
+    signal.join();
+
+    EXPECT_EQ(run.exitCode, ExitCode::interrupted);
+    EXPECT_EQ(run.err, "Interrupted.\n");
+    const auto json = juce::JSON::parse(juce::String(run.out));
+    EXPECT_EQ(json["outcome"], juce::var("interrupted"));
+    EXPECT_EQ(json["exitCode"], juce::var(ExitCode::interrupted));
 }

@@ -1,5 +1,7 @@
 #include "DeviceReplies.h"
+#include "device/DeviceFirmData.h"
 #include "device/LinkBuffers.h"
+#include "device/SysExCodecs.h"
 #include "support/PanelFixture.h"
 
 #include <algorithm>
@@ -478,3 +480,113 @@ TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
     EXPECT_EQ(resultWhileSending, -1);
     EXPECT_EQ(sleeper.sleeps.load(), 3);
 }
+
+// A reply decoded during a wait's last sleep: a code packet's acceptance is read before its
+// time-out, so the packet is not sent again; every other request counts it as a time-out.
+enum class RequestUnderTest
+{
+    eraseOf4096Bytes,
+    codePacketsOf5000Bytes
+};
+
+struct LastPollCase
+{
+    const char* name;
+    RequestUnderTest request;
+    std::vector<Answer> answers;
+    std::vector<int> framesByChunk; // which packet (or erase pass) each frame sent carries
+    int expectedResult;
+    std::vector<Box> expectedBoxes;
+};
+
+void PrintTo(const LastPollCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class LastPollReplyTest : public ExchangeTest, public testing::WithParamInterface<LastPollCase>
+{
+protected:
+    static constexpr uint32_t packetBytes = 4096;
+
+    // The address field of a code packet or an erase, as a frame's hex dump spells it.
+    static std::string addressField(const std::string& frame) { return frame.substr(15, 14); }
+    static std::string fiveByteForm(uint32_t value)
+    {
+        Bytes form(5);
+        Convert32to7(value, form.data());
+        return hex(form);
+    }
+};
+
+TEST_P(LastPollReplyTest, DecidesBetweenAcceptanceAndTimeOutByTheRequestKind)
+{
+    const auto& c = GetParam();
+    const uint32_t address = DeviceFirmData::getDspRomDataAddress();
+    std::vector<unsigned char> data(5000, 0x5A);
+    probe().deviceId() = 108;
+    probe().totalBytes() = static_cast<int32_t>(data.size());
+    script = c.answers;
+    int result = 99;
+
+    runOnWorker(
+        [&]
+        {
+            result = c.request == RequestUnderTest::eraseOf4096Bytes
+                         ? ownedPanel->update_RomErase(address, packetBytes)
+                         : ownedPanel->update_RomWrite(address, 0, data.data(), 5000);
+        });
+
+    std::vector<std::string> expectedAddresses;
+    for (const int chunk : c.framesByChunk)
+        expectedAddresses.push_back(
+            fiveByteForm(address + static_cast<uint32_t>(chunk) * packetBytes));
+    std::vector<std::string> sentAddresses;
+    for (const auto& frame : frames)
+        sentAddresses.push_back(addressField(frame));
+    EXPECT_EQ(sentAddresses, expectedAddresses);
+    EXPECT_EQ(result, c.expectedResult);
+    EXPECT_EQ(boxes.shown(), c.expectedBoxes);
+}
+
+namespace
+{
+const Bytes acceptedReply = statusReply(0x6C, 0x00);
+constexpr long long lastCodePacketPoll = 1000;
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, LastPollReplyTest,
+    testing::Values(
+        LastPollCase{"CodePacketAcceptedDuringTheLastPollIsNotSentAgain",
+                     RequestUnderTest::codePacketsOf5000Bytes,
+                     {answerDuringPoll(acceptedReply, lastCodePacketPoll), answer(acceptedReply)},
+                     {0, 1},
+                     0,
+                     {}},
+        LastPollCase{"CodePacketAcceptedDuringTheLastPollOfItsSeventhAttemptShowsNoBox",
+                     RequestUnderTest::codePacketsOf5000Bytes,
+                     then(times(6, silent()), {answerDuringPoll(acceptedReply, lastCodePacketPoll),
+                                               answer(acceptedReply)}),
+                     {0, 0, 0, 0, 0, 0, 0, 1},
+                     0,
+                     {}},
+        LastPollCase{"CodePacketRefusedDuringTheLastPollIsATimeOut",
+                     RequestUnderTest::codePacketsOf5000Bytes,
+                     times(7, answerDuringPoll(status255Reply, lastCodePacketPoll)),
+                     {0, 0, 0, 0, 0, 0, 0},
+                     -1,
+                     {RecordingMessageBoxes::error("Time out error(4)")}},
+        LastPollCase{"EraseAcceptedDuringTheLastPollIsSentAgain",
+                     RequestUnderTest::eraseOf4096Bytes,
+                     {answerDuringPoll(acceptedReply, pollLimit), answer(acceptedReply)},
+                     {0, 0},
+                     0,
+                     {}},
+        LastPollCase{"EraseAcceptedOnlyDuringLastPollsTimesOut",
+                     RequestUnderTest::eraseOf4096Bytes,
+                     times(7, answerDuringPoll(acceptedReply, pollLimit)),
+                     {0, 0, 0, 0, 0, 0, 0},
+                     -1,
+                     {RecordingMessageBoxes::error("Time out error(3)")}}),
+    [](const testing::TestParamInfo<LastPollCase>& p) { return std::string(p.param.name); });

@@ -57,7 +57,7 @@ rm -rf "$prefix"
 pid=""
 # The prefix (about 700 MB) is kept only when a check failed, to be looked into.
 finish() {
-  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null
+  [ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true
   wine_prefix_end
   [ "$failures" -gt 0 ] || rm -rf "$WINEPREFIX"
 }

@@ -10,7 +10,7 @@ set -u
 gui_test_arguments "$@"
 moment=$3
 report=$(mktemp)
-trap 'rm -f "$report"; kill -9 $pid 2>/dev/null' EXIT
+trap 'rm -f "$report"; kill -9 $pid 2>/dev/null || true' EXIT
 
 case $moment in
   write) device_options=(--wire-bytes-per-second 20000 --program-ms-per-packet 5) ;;

@@ -13,7 +13,7 @@ work=$(mktemp -d)
 # The emulated device takes 10 ms to program each packet, about 7 s in all, so that the screen
 # can be read several times while the update writes, even on a loaded machine.
 start_program "$program" --program-ms-per-packet 10
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill -9 $pid 2>/dev/null || true; rm -rf "$work"' EXIT
 # On a failure the panel shots taken so far are kept beside the screenshot.
 fail() {
   echo "FAIL: $*"

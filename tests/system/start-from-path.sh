@@ -10,7 +10,7 @@ bin=$(mktemp -d)
 ln -s "$program" "$bin/$program_name"
 cd /
 PATH="$bin:$PATH" start_program "$program_name"
-trap 'kill -9 $pid 2>/dev/null; rm -rf "$bin"' EXIT
+trap 'kill -9 $pid 2>/dev/null || true; rm -rf "$bin"' EXIT
 
 if ! window=$(wait_for_window_alone "$pid" 20); then
   screenshot "$shots/started-from-path.png"

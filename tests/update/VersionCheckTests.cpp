@@ -120,3 +120,31 @@ TEST_F(VersionCheckTest, SecondPressReopensBothPorts)
     EXPECT_EQ(ports.openInputs(), 1);
     EXPECT_EQ(ports.openOutputs(), 1);
 }
+
+// An input that cannot be opened at the second press: its box, no worker, and the output that the
+// first press opened still open (but unused) until the panel goes.
+TEST_F(VersionCheckTest, InputFailingAtTheSecondPressLeavesTheEarlierOutputOpen)
+{
+    installImages();
+    makeDevice(settingsWithImageTags());
+    auto& panel = makeUpdaterPanel();
+    runVersionCheck();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const auto framesBefore = device->receivedFrames().size();
+    ports.setInputOpenable(devicePorts.input, false);
+
+    click(panel.getVersionCheckButton());
+
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown().back(), Box::error("Can't open MIDI In device."));
+    EXPECT_FALSE(panel.isCheckVersionRunning());
+    EXPECT_FALSE(panel.hasOpenInput());
+    EXPECT_EQ(ports.openInputs(), 0);
+    EXPECT_EQ(ports.openOutputs(), 1);
+    EXPECT_EQ(ports.outputOpenCount(devicePorts.output), 1);
+    EXPECT_EQ(device->receivedFrames().size(), framesBefore);
+    EXPECT_EQ(controlStates(), allEnabled);
+
+    ownedPanel.reset();
+    EXPECT_EQ(ports.openOutputs(), 0);
+}

@@ -1,5 +1,11 @@
+#include "device/DeviceFirmData.h"
+#include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
+#include "firmware/FirmwareImages.h"
 #include "support/UpdateFixture.h"
+
+#include <algorithm>
+#include <cstdio>
 
 using namespace emulator;
 using namespace testSupport;
@@ -91,7 +97,44 @@ TEST_F(WholeUpdateTest, AnUpdateInterruptedMidWriteIsFinishedByRunningItAgain)
     expectEveryRegionHoldsItsImage();
 }
 
-TEST_F(WholeUpdateTest, FramesGoOutInThePlannedOrder)
+namespace
+{
+std::string hex32(uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%06X", value);
+    return text;
+}
+
+// A request as one line: its kind and the addresses and sizes it names.
+std::string describe(const SysExFrame& frame)
+{
+    if (frame.size() > 1 && frame[1] == LinkProtocol::universalNonRealTime)
+        return "identity";
+    switch (frame.size() > 4 ? frame[4] : 0)
+    {
+    case LinkProtocol::beginUpdateCommand:
+        return "begin";
+    case LinkProtocol::endUpdateCommand:
+        return "end";
+    case LinkProtocol::eraseCommand:
+        return "erase " + hex32(decodeFiveByteForm(&frame[5])) + " " +
+               hex32(decodeFiveByteForm(&frame[10]));
+    case LinkProtocol::codePacketCommand:
+        return "code " + hex32(decodeFiveByteForm(&frame[5])) + " " +
+               std::to_string(Convert7toLength(&frame[10]));
+    case LinkProtocol::directReadCommand:
+        return "read " + hex32(decodeFiveByteForm(&frame[6]));
+    default:
+        return "unknown";
+    }
+}
+} // namespace
+
+// Every request of a whole update, in order: the identity request, the four tag reads, the begin,
+// then for each planned region its tail and whole erases followed by its code packets, each at the
+// next address and all inside the region, before the next region's erase; the end last.
+TEST_F(WholeUpdateTest, EveryRequestGoesOutInThePlannedOrderAtItsAddress)
 {
     installImages();
     makeDevice();
@@ -99,22 +142,38 @@ TEST_F(WholeUpdateTest, FramesGoOutInThePlannedOrder)
 
     runExecute();
 
-    // Identity, four tag reads, begin, then erase/write per region, then end.
-    const auto frames = device->receivedFrames();
-    ASSERT_GE(frames.size(), 7u);
-    EXPECT_EQ(frames.front(), (SysExFrame{0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}));
-    EXPECT_EQ(framesOfKind(RequestKind::DirectRead).size(), 4u);
-    EXPECT_EQ(framesOfKind(RequestKind::BeginUpdate),
-              (std::vector<SysExFrame>{{0xF0, 0x52, 0x00, 0x6C, 0x01, 0xF7}}));
-    EXPECT_EQ(frames.back(), (SysExFrame{0xF0, 0x52, 0x00, 0x6C, 0x04, 0xF7}));
+    const auto span = [](int region)
+    {
+        RomRegionSpan found;
+        EXPECT_TRUE(findRomRegion(region, found));
+        return found;
+    };
+    std::vector<std::string> expected{"identity"};
+    for (const int region :
+         {RomRegion::SubSystem, RomRegion::Boot, RomRegion::Dsp, RomRegion::Cpld})
+        expected.push_back("read " + hex32(span(region).address + span(region).size - 32));
+    expected.push_back("begin");
+    constexpr uint32_t packet = 4096;
+    for (const int region : {RomRegion::SubSystem, RomRegion::Boot, RomRegion::System,
+                             RomRegion::Dsp, RomRegion::Cpld})
+    {
+        const auto [start, size] = span(region);
+        if (size > packet)
+            expected.push_back("erase " + hex32(start + size - packet) + " " + hex32(packet));
+        expected.push_back("erase " + hex32(start) + " " + hex32(size));
+        const auto imageSize =
+            static_cast<uint32_t>(shippedImage(imageSlotForRegion(region)).getSize());
+        ASSERT_LE(imageSize, size);
+        for (uint32_t offset = 0; offset < imageSize; offset += packet)
+            expected.push_back("code " + hex32(start + offset) + " " +
+                               std::to_string(std::min(packet, imageSize - offset)));
+    }
+    expected.push_back("end");
 
-    // Erase addresses in plan order: SubSystem, Boot, System, Dsp, Cpld; each tail then whole.
-    std::vector<uint32_t> eraseStarts;
-    for (const auto& frame : framesOfKind(RequestKind::Erase))
-        eraseStarts.push_back(decodeFiveByteForm(&frame[5]));
-    EXPECT_EQ(eraseStarts,
-              (std::vector<uint32_t>{0x13F000, 0x040000, 0x01F000, 0x000000, 0x23F000, 0x140000,
-                                     0x2DA000, 0x240000, 0x3FF000, 0x3DB000}));
+    std::vector<std::string> sent;
+    for (const auto& frame : device->receivedFrames())
+        sent.push_back(describe(frame));
+    EXPECT_EQ(sent, expected);
 }
 
 TEST_F(WholeUpdateTest, UpToDateDeviceWithoutSystemImageNeedsNoUpdate)

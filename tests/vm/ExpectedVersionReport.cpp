@@ -1,8 +1,10 @@
 // Prints the "Version" report the window shows for the emulated QTR-4 as it leaves the factory
-// beside the shipped images, followed by a line end: what `qtr4-cli check` must print.
+// beside the shipped images, in the columns a terminal shows, followed by a line end: what
+// `qtr4-cli check` must print.
 //   expected-version-report RESOURCE_DIRECTORY
 #include "emulator/lib/DeviceSettings.h"
 #include "firmware/FirmwareImages.h"
+#include "platform/TabbedColumns.h"
 #include "update/VersionReport.h"
 
 #include <juce_core/juce_core.h>
@@ -37,6 +39,6 @@ int main(int argc, char** argv)
         std::copy(factoryTag.begin(), factoryTag.end(), deviceTag.begin());
         report.set(image.region, deviceTag, imageTag);
     }
-    std::printf("%s\n", report.text().toRawUTF8());
+    std::printf("%s\n", tabbedColumnsAsPlainText(report.text()).toRawUTF8());
     return 0;
 }
