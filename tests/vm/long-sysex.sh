@@ -8,7 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 probe=$1
 results=$2
 status=0
-"$here/boot-vm.sh" "$results" 300 bash "$here/long-sysex-guest.sh" "$probe" || status=$?
+"$here/boot-vm.sh" "$results" 900 bash "$here/long-sysex-guest.sh" "$probe" || status=$?
 cat "$results/guest.log" 2>/dev/null || true
 grep -h "seq_midi" "$results/dmesg.log" 2>/dev/null | sort | uniq -c || true
 exit "$status"

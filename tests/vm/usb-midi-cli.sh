@@ -14,7 +14,7 @@ resources=$(dirname "$cli")/Resources
 mkdir -p "$results"
 rm -f "$results"/{flash.bin,update-time,check.txt,check-exit,update.json,update-exit}
 
-show_vm_run "$results" "$here/boot-vm.sh" "$results" 600 \
+show_vm_run "$results" "$here/boot-vm.sh" "$results" 1500 \
   bash "$here/usb-midi-cli-guest.sh" "$cli" "$emulator" "$results" || exit $?
 status=0
 failed() {

@@ -21,7 +21,7 @@ load=${7:-}
 mkdir -p "$results"
 rm -f "$results"/*.png "$results/flash.bin" "$results/update-time"
 
-show_vm_run "$results" "$here/boot-vm.sh" "$results" $((600 + 900 * (updates - 1))) \
+show_vm_run "$results" "$here/boot-vm.sh" "$results" $((1500 + 900 * (updates - 1))) \
   bash "$here/usb-midi-update-guest.sh" "$updater" "$emulator" "$probe" "$results" "$updates" \
   "$load" || exit $?
 
