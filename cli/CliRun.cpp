@@ -188,10 +188,10 @@ private:
         document->setProperty("output", juce::String(outputName));
         if (transcript != nullptr)
             transcript->note("ports   in=\"" + inputName + "\" out=\"" + outputName + "\"");
-        const auto opened = engine.openPorts(env.midi, input, output);
-        if (opened == UpdateEngine::PortsOpened::inputFailed)
+        const auto opened = engine.link().openPorts(env.midi, input, output);
+        if (opened == DeviceLink::PortsOpened::inputFailed)
             return Outcome{"no-port", "Can't open MIDI In device.", ExitCode::noPort};
-        if (opened == UpdateEngine::PortsOpened::outputFailed)
+        if (opened == DeviceLink::PortsOpened::outputFailed)
             return Outcome{"no-port", "Can't open MIDI Out device.", ExitCode::noPort};
         return std::nullopt;
     }
@@ -215,7 +215,7 @@ private:
                 interrupted = true;
                 listener.freeze();
                 worker.signalThreadShouldExit();
-                engine.waitForSendToEnd();
+                engine.link().waitForSendToEnd();
                 if (!worker.waitForThreadToExit(2000))
                     worker.waitForThreadToExit(-1);
                 break;
@@ -263,7 +263,7 @@ private:
         const bool finished = onWorker(
             [&]
             {
-                if (engine.checkID() == 0 && !engine.shouldExit())
+                if (engine.link().checkID() == 0 && !engine.shouldExit())
                     then();
             });
         if (!finished)

@@ -1,8 +1,8 @@
+#include "device/DeviceLink.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
-#include "update/UpdateEngine.h"
 
-int UpdateEngine::checkID()
+int DeviceLink::checkID()
 {
     if (!sendAndWaitReply(exd_id, static_cast<int>(sizeof(exd_id)), LinkProtocol::replyPollLimit))
     {

@@ -1,12 +1,12 @@
 #include "device/DeviceFirmData.h"
+#include "device/DeviceLink.h"
 #include "device/LinkBuffers.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
-#include "update/UpdateEngine.h"
 
 #include <algorithm>
 
-int UpdateEngine::getDeviceVersion(int region, unsigned char* tag)
+int DeviceLink::getDeviceVersion(int region, unsigned char* tag)
 {
     fs_wp = 0;
 

@@ -1,7 +1,7 @@
+#include "device/DeviceLink.h"
 #include "device/SysExCodecs.h"
-#include "update/UpdateEngine.h"
 
-unsigned int UpdateEngine::Convert7to32(const unsigned char* bytes)
+unsigned int DeviceLink::Convert7to32(const unsigned char* bytes)
 {
     return decodeFiveByteForm(bytes);
 }

@@ -1,9 +1,9 @@
 #include "device/CodePacketFrame.h"
 #include "device/DeviceFirmData.h"
+#include "device/DeviceLink.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
 #include "device/SysExCodecs.h"
-#include "update/UpdateEngine.h"
 
 #include <algorithm>
 #include <iterator>
@@ -22,13 +22,13 @@ void writeVendorHead(unsigned char* body, int32_t deviceId, unsigned char comman
 }
 } // namespace
 
-void UpdateEngine::writeUpdateCommand(unsigned char command)
+void DeviceLink::writeUpdateCommand(unsigned char command)
 {
     writeVendorHead(sendBuffer.data(), deviceId.load(), command);
 }
 
-int UpdateEngine::createCodePacketMessage(unsigned int address, int length,
-                                          const unsigned char* payload)
+int DeviceLink::createCodePacketMessage(unsigned int address, int length,
+                                        const unsigned char* payload)
 {
     unsigned char* body = sendBuffer.data();
     writeVendorHead(body, deviceId.load(), LinkProtocol::codePacketCommand);
@@ -47,7 +47,7 @@ int UpdateEngine::createCodePacketMessage(unsigned int address, int length,
     return codePacketHeadLength + packed + checksumLength;
 }
 
-void UpdateEngine::createRomEraseMessage(unsigned int address, unsigned int size)
+void DeviceLink::createRomEraseMessage(unsigned int address, unsigned int size)
 {
     unsigned char* body = sendBuffer.data();
     std::copy(std::begin(exd_erase), std::end(exd_erase), body);
@@ -56,7 +56,7 @@ void UpdateEngine::createRomEraseMessage(unsigned int address, unsigned int size
     Convert32to7(size, body + 9);
 }
 
-void UpdateEngine::createDirectReadMessage(unsigned int address, unsigned int size)
+void DeviceLink::createDirectReadMessage(unsigned int address, unsigned int size)
 {
     unsigned char* body = sendBuffer.data();
     std::copy(std::begin(exd_ffs_DirectRead), std::end(exd_ffs_DirectRead), body);

@@ -1,8 +1,7 @@
+#include "device/DeviceLink.h"
 #include "device/ReplyDecoder.h"
-#include "update/UpdateEngine.h"
 
-void UpdateEngine::handleIncomingMidiMessage(MidiInputPort* source,
-                                             const juce::MidiMessage& message)
+void DeviceLink::handleIncomingMidiMessage(MidiInputPort* source, const juce::MidiMessage& message)
 {
     // Only the input the engine opened speaks for the device.
     if (source == nullptr || source != midiInput.get())

@@ -1,7 +1,7 @@
+#include "device/DeviceLink.h"
 #include "device/LinkProtocol.h"
-#include "update/UpdateEngine.h"
 
-bool UpdateEngine::sendAndWaitReply(const void* body, int length, int pollLimit)
+bool DeviceLink::sendAndWaitReply(const void* body, int length, int pollLimit)
 {
     // Cleared before sending, so that the reply to this request can never be overwritten by it.
     lastResult = -1;
@@ -20,7 +20,7 @@ bool UpdateEngine::sendAndWaitReply(const void* body, int length, int pollLimit)
     return false;
 }
 
-bool UpdateEngine::acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) const
+bool DeviceLink::acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) const
 {
     // A code packet's acceptance is read before its time-out: an acceptance decoded during the
     // last sleep is not sent again, which the device could refuse as already written.
@@ -28,7 +28,7 @@ bool UpdateEngine::acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance)
            replyStatus.load(std::memory_order_acquire) == 0;
 }
 
-void UpdateEngine::sendRequest(const void* body, int length)
+void DeviceLink::sendRequest(const void* body, int length)
 {
     // The gate makes "stop raised" and "frame sent" exclusive: once the front starts closing,
     // nothing more reaches the device.
@@ -39,9 +39,9 @@ void UpdateEngine::sendRequest(const void* body, int length)
     listener.requestSent({static_cast<const uint8_t*>(body), static_cast<size_t>(length)});
 }
 
-UpdateEngine::ExchangeOutcome UpdateEngine::sendWithAttempts(const std::function<int()>& writeBody,
-                                                             int pollLimit, const char* timeOutText,
-                                                             LastPollAcceptance lastPollAcceptance)
+DeviceLink::ExchangeOutcome DeviceLink::sendWithAttempts(const std::function<int()>& writeBody,
+                                                         int pollLimit, const char* timeOutText,
+                                                         LastPollAcceptance lastPollAcceptance)
 {
     // Every pass ends in a return on the last attempt.
     for (int attempt = 1;; ++attempt)

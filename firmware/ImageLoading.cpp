@@ -1,21 +1,21 @@
+#include "firmware/FirmwareImageSet.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/MyMacUtility.h"
-#include "update/UpdateEngine.h"
 
-static_assert(firmwareImages.size() == UpdateEngine::imageCount);
+static_assert(firmwareImages.size() == FirmwareImageSet::imageCount);
 
-void UpdateEngine::loadImages(const ResourceLocator& resources)
+void FirmwareImageSet::loadImages(const ResourceLocator& resources,
+                                  const std::function<void(const char* text)>& problem)
 {
     for (size_t slot = 0; slot < firmwareImages.size(); ++slot)
     {
         const auto& image = firmwareImages[slot];
         const int result =
             MyMacUtility::loadBinaryData(resources, image.name, image.expectedDigest, images[slot]);
-        // A missing file is not worth a word: the updater simply leaves that region alone.
         if (result == MyMacUtility::readFailed)
-            showError(image.loadFailedText, NoticeKind::imageProblem);
+            problem(image.loadFailedText);
         else if (result == MyMacUtility::digestMismatch)
-            showError(image.invalidText, NoticeKind::imageProblem);
+            problem(image.invalidText);
 
         if (result != MyMacUtility::loaded)
             imageLoaded[slot] = 0;

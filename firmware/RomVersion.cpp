@@ -1,10 +1,10 @@
+#include "firmware/FirmwareImageSet.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/VersionTag.h"
-#include "update/UpdateEngine.h"
 
 #include <cstring>
 
-int UpdateEngine::getRomVersion(int region, unsigned char* tag) const
+int FirmwareImageSet::getRomVersion(int region, unsigned char* tag) const
 {
     const int slot = imageSlotForRegion(region);
     if (slot < 0)

@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 commands=(scripts/run-updater.sh scripts/test.sh)
 if [ "${1:-}" = --ci ]; then
-  commands=("CI=true bash .ci/run </dev/null")
+  commands=(".ci/run")
   shift
 fi
 work=${1:-$root/build-fresh}
@@ -39,10 +39,14 @@ chroot_mount "$target"
 failed=0
 for command in "${commands[@]}"; do
   name=${command##*/}
-  log="$work/${name%%[. ]*}.log"
+  log="$work/${name%.sh}.log"
   start=$(date +%s)
   status=0
-  chroot_run "$target" "cd /root/qtr4 && $command" >"$log" 2>&1 || status=$?
+  if [ "$command" = .ci/run ]; then
+    chroot_run "$target" "cd /root/qtr4 && CI=true bash .ci/run </dev/null" >"$log" 2>&1 || status=$?
+  else
+    chroot_run "$target" "cd /root/qtr4 && $command" >"$log" 2>&1 || status=$?
+  fi
   seconds=$(($(date +%s) - start))
   printf '%s: exit status %d, wall time %dm%02ds (log: %s)\n' \
     "$command" "$status" $((seconds / 60)) $((seconds % 60)) "$log"

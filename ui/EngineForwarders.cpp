@@ -3,42 +3,42 @@
 void MainComponent::handleIncomingMidiMessage(MidiInputPort* source,
                                               const juce::MidiMessage& message)
 {
-    engine.handleIncomingMidiMessage(source, message);
+    engine.link().handleIncomingMidiMessage(source, message);
 }
 
 int MainComponent::createCodePacketMessage(unsigned int address, int length, unsigned char* payload)
 {
-    return engine.createCodePacketMessage(address, length, payload);
+    return engine.link().createCodePacketMessage(address, length, payload);
 }
 
 void MainComponent::createRomEraseMessage(unsigned int address, unsigned int size)
 {
-    engine.createRomEraseMessage(address, size);
+    engine.link().createRomEraseMessage(address, size);
 }
 
 void MainComponent::createDirectReadMessage(unsigned int address, unsigned int size)
 {
-    engine.createDirectReadMessage(address, size);
+    engine.link().createDirectReadMessage(address, size);
 }
 
 bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit)
 {
-    return engine.sendAndWaitReply(body, length, pollLimit);
+    return engine.link().sendAndWaitReply(body, length, pollLimit);
 }
 
 int MainComponent::checkID()
 {
-    return engine.checkID();
+    return engine.link().checkID();
 }
 
 int MainComponent::getDeviceVersion(int region, unsigned char* tag)
 {
-    return engine.getDeviceVersion(region, tag);
+    return engine.link().getDeviceVersion(region, tag);
 }
 
 int MainComponent::getRomVersion(int region, unsigned char* tag)
 {
-    return engine.getRomVersion(region, tag);
+    return engine.images().getRomVersion(region, tag);
 }
 
 int MainComponent::update_RomErase(unsigned int address, unsigned int size)

@@ -91,7 +91,7 @@ MainComponent::~MainComponent()
     waitForWorker(*this);
     waitForWorker(checkVersionThread);
 
-    engine.closePorts();
+    engine.link().closePorts();
 
     progressBar->setLookAndFeel(nullptr);
     deleteAllChildren();
@@ -103,7 +103,7 @@ void MainComponent::raiseStop()
     // and gives up, so it cannot hold the gate, and with it the closing window, for long.
     signalThreadShouldExit();
     checkVersionThread.signalThreadShouldExit();
-    engine.waitForSendToEnd();
+    engine.link().waitForSendToEnd();
 }
 
 void MainComponent::waitForWorker(juce::Thread& worker)
@@ -166,14 +166,14 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
     if (!worker.waitForThreadToExit(1000))
         return;
 
-    const auto opened = engine.openPorts(seams.midi, inputDeviceBox->getSelectedItemIndex(),
-                                         outputDeviceBox->getSelectedItemIndex());
-    if (opened == UpdateEngine::PortsOpened::inputFailed)
+    const auto opened = engine.link().openPorts(seams.midi, inputDeviceBox->getSelectedItemIndex(),
+                                                outputDeviceBox->getSelectedItemIndex());
+    if (opened == DeviceLink::PortsOpened::inputFailed)
     {
         showError("Can't open MIDI In device.");
         return;
     }
-    if (opened == UpdateEngine::PortsOpened::outputFailed)
+    if (opened == DeviceLink::PortsOpened::outputFailed)
     {
         // Every request goes out through the output: without it no worker may start.
         showError("Can't open MIDI Out device.");

@@ -75,8 +75,8 @@ public:
     juce::Label* getStepLabel() const { return stepLabel; }
     juce::Label* getNoDeviceHint() const { return noDeviceHint; }
     double getProgress() const { return progress; }
-    const juce::MemoryBlock& getImage(int slot) const { return engine.getImage(slot); }
-    bool hasOpenInput() const { return engine.input() != nullptr; }
+    const juce::MemoryBlock& getImage(int slot) const { return engine.images().getImage(slot); }
+    bool hasOpenInput() const { return engine.link().input() != nullptr; }
     bool isCheckVersionRunning() const { return checkVersionThread.isThreadRunning(); }
 
 private:

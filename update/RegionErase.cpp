@@ -12,19 +12,19 @@ int UpdateEngine::update_RomErase(unsigned int address, unsigned int size)
     // The tail first: it holds the version tag, so an interrupted erase never leaves a region
     // that still claims its old version.
     if (size > tailSize && erasePass(address + size - tailSize, tailSize) != 0)
-        return lastResult;
+        return deviceLink.getLastResult();
     erasePass(address, size);
-    return lastResult;
+    return deviceLink.getLastResult();
 }
 
 int UpdateEngine::erasePass(unsigned int address, unsigned int size)
 {
-    const auto outcome = sendWithAttempts(
+    const auto outcome = deviceLink.sendWithAttempts(
         [&]
         {
-            createRomEraseMessage(address, size);
+            deviceLink.createRomEraseMessage(address, size);
             return eraseBodyLength;
         },
-        LinkProtocol::replyPollLimit, "Time out error(3)", LastPollAcceptance::tooLate);
-    return outcome == ExchangeOutcome::failed ? -1 : 0;
+        LinkProtocol::replyPollLimit, "Time out error(3)", DeviceLink::LastPollAcceptance::tooLate);
+    return outcome == DeviceLink::ExchangeOutcome::failed ? -1 : 0;
 }

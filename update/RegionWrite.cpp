@@ -11,28 +11,29 @@ int UpdateEngine::update_RomWrite(unsigned int address, unsigned int, const unsi
     unsigned int offset = 0;
     do
     {
-        if (shouldExit())
-            return lastResult;
+        if (deviceLink.shouldExit())
+            return deviceLink.getLastResult();
         const auto length = std::min(dataSize - offset, packetSize);
         const auto outcome = writeChunk(address + offset, static_cast<int>(length), data + offset);
-        if (outcome == ExchangeOutcome::failed)
-            return lastResult;
-        if (outcome == ExchangeOutcome::accepted)
+        if (outcome == DeviceLink::ExchangeOutcome::failed)
+            return deviceLink.getLastResult();
+        if (outcome == DeviceLink::ExchangeOutcome::accepted)
         {
             offset += length;
             doneBytes += static_cast<int32_t>(length);
         }
 
-        if (!shouldExit())
+        if (!deviceLink.shouldExit())
             listener.bytesWritten(doneBytes, totalBytes);
     } while (offset < dataSize);
-    return lastResult;
+    return deviceLink.getLastResult();
 }
 
-UpdateEngine::ExchangeOutcome UpdateEngine::writeChunk(unsigned int address, int length,
-                                                       const unsigned char* data)
+DeviceLink::ExchangeOutcome UpdateEngine::writeChunk(unsigned int address, int length,
+                                                     const unsigned char* data)
 {
-    return sendWithAttempts([&] { return createCodePacketMessage(address, length, data); },
-                            LinkProtocol::codePacketPollLimit, "Time out error(4)",
-                            LastPollAcceptance::counts);
+    return deviceLink.sendWithAttempts(
+        [&] { return deviceLink.createCodePacketMessage(address, length, data); },
+        LinkProtocol::codePacketPollLimit, "Time out error(4)",
+        DeviceLink::LastPollAcceptance::counts);
 }

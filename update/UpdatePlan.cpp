@@ -25,14 +25,14 @@ std::optional<UpdatePlan> UpdateEngine::createRomProcessList()
          {RomRegion::SubSystem, RomRegion::Boot, RomRegion::Dsp, RomRegion::Cpld})
     {
         auto& entry = seen[slotOf(region)];
-        getRomVersion(region, entry.imageTag.data());
-        if (getDeviceVersion(region, entry.deviceTag.data()) < 0)
+        firmware.getRomVersion(region, entry.imageTag.data());
+        if (deviceLink.getDeviceVersion(region, entry.deviceTag.data()) < 0)
             return std::nullopt;
         entry.deviceTagRead = true;
         entry.rewritten =
             std::memcmp(entry.imageTag.data(), entry.deviceTag.data(), VersionTag::length) != 0;
     }
-    getRomVersion(RomRegion::System, seen[slotOf(RomRegion::System)].imageTag.data());
+    firmware.getRomVersion(RomRegion::System, seen[slotOf(RomRegion::System)].imageTag.data());
     seen[slotOf(RomRegion::System)].rewritten = true;
 
     for (const int region : {RomRegion::SubSystem, RomRegion::Boot, RomRegion::System,
@@ -41,13 +41,13 @@ std::optional<UpdatePlan> UpdateEngine::createRomProcessList()
         const auto slot = slotOf(region);
         auto& entry = seen[slot];
         entry.region = region;
-        entry.rewritten = entry.rewritten && imageLoaded[slot] != 0;
+        entry.rewritten = entry.rewritten && firmware.isLoaded(static_cast<int>(slot));
         plan.regions.push_back(entry);
         if (!entry.rewritten)
             continue;
         RomRegionSpan span;
         findRomRegion(region, span);
-        const auto& image = images[slot];
+        const auto& image = firmware.getImage(static_cast<int>(slot));
         plan.steps.push_back({0, span.address, span.size, nullptr, 0, region});
         plan.steps.push_back({1, span.address, span.size,
                               static_cast<const unsigned char*>(image.getData()),

@@ -5,7 +5,7 @@
 
 void UpdateEngine::updateDevice()
 {
-    if (!shouldExit() && checkID() < 0)
+    if (!shouldExit() && deviceLink.checkID() < 0)
         return;
     std::optional<UpdatePlan> plan;
     if (!shouldExit())
@@ -24,7 +24,7 @@ void UpdateEngine::updateDevice()
 
 void UpdateEngine::reportNothingToUpdate()
 {
-    showInfo("Latest Version", NoticeText::nothingToUpdate, NoticeKind::nothingToDo);
+    deviceLink.showInfo("Latest Version", NoticeText::nothingToUpdate, NoticeKind::nothingToDo);
 }
 
 bool UpdateEngine::applyPlan(const UpdatePlan& plan)
@@ -32,37 +32,38 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
     totalBytes = plan.totalBytes;
     doneBytes = 0;
 
-    writeUpdateCommand(LinkProtocol::beginUpdateCommand);
+    deviceLink.writeUpdateCommand(LinkProtocol::beginUpdateCommand);
     if (!shouldExit())
     {
-        if (!sendAndWaitReply(sendBuffer.data(), updateCommandBodyLength,
-                              LinkProtocol::replyPollLimit))
+        if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
+                                         LinkProtocol::replyPollLimit))
         {
-            showError("Time out error(2)", NoticeKind::timeOut);
+            deviceLink.showError("Time out error(2)", NoticeKind::timeOut);
             return false;
         }
-        const int status = replyStatus.load(std::memory_order_acquire);
+        const int status = deviceLink.replyOutcome();
         if (status == LinkProtocol::notInVersionUpModeStatus)
         {
-            lastResult = 2;
+            deviceLink.setLastResult(2);
             if (!shouldExit())
             {
-                showError("Please set the Version-up mode.", NoticeKind::notInVersionUpMode);
+                deviceLink.showError("Please set the Version-up mode.",
+                                     NoticeKind::notInVersionUpMode);
                 return false;
             }
         }
         else if (status != 0)
         {
-            lastResult = LinkProtocol::resultOfRefusal(status);
+            deviceLink.setLastResult(LinkProtocol::resultOfRefusal(status));
             if (!shouldExit())
             {
-                showError("Transfer error occurred.", NoticeKind::transferError);
+                deviceLink.showError("Transfer error occurred.", NoticeKind::transferError);
                 return false;
             }
         }
         else
         {
-            lastResult = 0;
+            deviceLink.setLastResult(0);
         }
     }
 
@@ -73,25 +74,26 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
     if (romProcedure(plan) != 0)
         return false;
 
-    writeUpdateCommand(LinkProtocol::endUpdateCommand);
+    deviceLink.writeUpdateCommand(LinkProtocol::endUpdateCommand);
     if (shouldExit())
         return false;
-    if (!sendAndWaitReply(sendBuffer.data(), updateCommandBodyLength, LinkProtocol::replyPollLimit))
+    if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
+                                     LinkProtocol::replyPollLimit))
     {
-        showError("Time out error(5)", NoticeKind::timeOut);
+        deviceLink.showError("Time out error(5)", NoticeKind::timeOut);
         return false;
     }
-    const int status = replyStatus.load(std::memory_order_acquire);
+    const int status = deviceLink.replyOutcome();
     if (status != 0)
     {
-        lastResult = status == LinkProtocol::notInVersionUpModeStatus
-                         ? 2
-                         : LinkProtocol::resultOfRefusal(status);
-        showError("Transfer error occurred.", NoticeKind::transferError);
+        deviceLink.setLastResult(status == LinkProtocol::notInVersionUpModeStatus
+                                     ? 2
+                                     : LinkProtocol::resultOfRefusal(status));
+        deviceLink.showError("Transfer error occurred.", NoticeKind::transferError);
         return false;
     }
-    lastResult = 0;
-    showInfo("", NoticeText::updateCompleted, NoticeKind::completed);
+    deviceLink.setLastResult(0);
+    deviceLink.showInfo("", NoticeText::updateCompleted, NoticeKind::completed);
     return true;
 }
 

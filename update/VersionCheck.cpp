@@ -5,14 +5,14 @@
 
 void UpdateEngine::checkVersions()
 {
-    if (checkID() < 0)
+    if (deviceLink.checkID() < 0)
     {
         listener.controlsReleased(ControlsBack::exitOnly);
         return;
     }
     const auto report = readVersionReport();
     if (report)
-        showInfo("Version", report->text().toStdString(), NoticeKind::versionReport);
+        deviceLink.showInfo("Version", report->text().toStdString(), NoticeKind::versionReport);
     listener.controlsReleased(ControlsBack::all);
 }
 
@@ -25,9 +25,9 @@ std::optional<VersionReport> UpdateEngine::readVersionReport()
     for (const int region : readOrder)
     {
         TagBytes imageTag{};
-        getRomVersion(region, imageTag.data());
+        firmware.getRomVersion(region, imageTag.data());
         TagBytes deviceTag{};
-        if (getDeviceVersion(region, deviceTag.data()) < 0)
+        if (deviceLink.getDeviceVersion(region, deviceTag.data()) < 0)
             return std::nullopt;
         report.set(region, deviceTag, imageTag);
     }

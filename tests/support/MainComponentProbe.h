@@ -9,26 +9,27 @@ class MainComponentProbe
 {
 public:
     explicit MainComponentProbe(MainComponent& panelToProbe)
-        : panel(panelToProbe), engine(panelToProbe.engine)
+        : panel(panelToProbe), engine(panelToProbe.engine), link(panelToProbe.engine.deviceLink),
+          firmware(panelToProbe.engine.firmware)
     {
     }
 
-    std::atomic<int32_t>& replyStatus() { return engine.replyStatus; }
-    int32_t& lastResult() { return engine.lastResult; }
-    std::atomic<int32_t>& deviceId() { return engine.deviceId; }
-    unsigned char* sendBuffer() { return engine.sendBuffer.data(); }
+    std::atomic<int32_t>& replyStatus() { return link.replyStatus; }
+    int32_t& lastResult() { return link.lastResult; }
+    std::atomic<int32_t>& deviceId() { return link.deviceId; }
+    unsigned char* sendBuffer() { return link.sendBuffer.data(); }
     int32_t& totalBytes() { return engine.totalBytes; }
     int32_t& doneBytes() { return engine.doneBytes; }
-    std::array<uint8_t, MainComponent::imageCount>& imageLoaded() { return engine.imageLoaded; }
-    std::array<juce::MemoryBlock, MainComponent::imageCount>& images() { return engine.images; }
-    MidiInputPort* midiInput() { return engine.input(); }
-    MidiOutputPort* midiOutput() { return engine.output(); }
+    std::array<uint8_t, MainComponent::imageCount>& imageLoaded() { return firmware.imageLoaded; }
+    std::array<juce::MemoryBlock, MainComponent::imageCount>& images() { return firmware.images; }
+    MidiInputPort* midiInput() { return link.input(); }
+    MidiOutputPort* midiOutput() { return link.output(); }
     CheckVersionThread& checkVersionThread() { return panel.checkVersionThread; }
     // Opens the ports at these positions as the panel's own and starts delivery to its decoder,
     // without starting a worker. False when either cannot be opened.
     bool openPorts(int input, int output)
     {
-        return engine.openPorts(panel.seams.midi, input, output) == UpdateEngine::PortsOpened::both;
+        return link.openPorts(panel.seams.midi, input, output) == DeviceLink::PortsOpened::both;
     }
     // Raises the stop that the exchanges poll, as the destructor does.
     void raiseStop() { panel.raiseStop(); }
@@ -37,5 +38,7 @@ public:
 private:
     MainComponent& panel;
     UpdateEngine& engine;
+    DeviceLink& link;
+    FirmwareImageSet& firmware;
 };
 } // namespace testSupport
