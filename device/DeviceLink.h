@@ -50,7 +50,6 @@ public:
     // Notices are not shown once the stop is raised: the front may be closing.
     void showError(const char* text, NoticeKind kind);
     void showInfo(const char* title, const std::string& text, NoticeKind kind);
-    void releaseControls(ControlsBack controls) { listener.controlsReleased(controls); }
 
     // Frames and the exchange.
     void handleIncomingMidiMessage(MidiInputPort* source,

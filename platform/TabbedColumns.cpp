@@ -99,11 +99,10 @@ layOutTabbedColumns(const juce::StringArray& lines,
 
 juce::String tabbedColumnsAsPlainText(const juce::String& text)
 {
-    constexpr float tabWidth = 4.0f;
     const auto characters = [](const juce::String& s) { return static_cast<float>(s.length()); };
     juce::StringArray shown;
-    for (const auto& line :
-         layOutTabbedColumns(juce::StringArray::fromLines(text), characters, tabWidth))
+    for (const auto& line : layOutTabbedColumns(juce::StringArray::fromLines(text), characters,
+                                                static_cast<float>(tabbedColumnsTabSpaces)))
     {
         juce::String row;
         for (const auto& cell : line)

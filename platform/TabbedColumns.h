@@ -16,10 +16,12 @@ struct TabbedCell
 };
 using TabbedLine = std::vector<TabbedCell>;
 
+// The gap a tab leaves, in spaces: the window's box measures it in its font, a terminal counts it.
+inline constexpr int tabbedColumnsTabSpaces = 4;
+
 std::vector<TabbedLine>
 layOutTabbedColumns(const juce::StringArray& lines,
                     const std::function<float(const juce::String&)>& widthOf, float tabGap);
 
-// The lines laid out for a fixed-width terminal, each cell padded with spaces to its column; a
-// tab leaves four columns, as the window's box leaves the width of four spaces.
+// The lines laid out for a fixed-width terminal, each cell padded with spaces to its column.
 juce::String tabbedColumnsAsPlainText(const juce::String& text);

@@ -12,7 +12,7 @@ TabbedText::TabbedText(const juce::String& text, const juce::Font& textFont,
 
 float TabbedText::tabGap(const juce::Font& font)
 {
-    return font.getStringWidthFloat("    ");
+    return font.getStringWidthFloat(juce::String::repeatedString(" ", tabbedColumnsTabSpaces));
 }
 
 void TabbedText::layOut(const juce::StringArray& textLines)

@@ -11,7 +11,7 @@ int UpdateEngine::update_RomWrite(unsigned int address, unsigned int, const unsi
     unsigned int offset = 0;
     do
     {
-        if (deviceLink.shouldExit())
+        if (shouldExit())
             return deviceLink.getLastResult();
         const auto length = std::min(dataSize - offset, packetSize);
         const auto outcome = writeChunk(address + offset, static_cast<int>(length), data + offset);
@@ -23,7 +23,7 @@ int UpdateEngine::update_RomWrite(unsigned int address, unsigned int, const unsi
             doneBytes += static_cast<int32_t>(length);
         }
 
-        if (!deviceLink.shouldExit())
+        if (!shouldExit())
             listener.bytesWritten(doneBytes, totalBytes);
     } while (offset < dataSize);
     return deviceLink.getLastResult();
