@@ -41,8 +41,10 @@ function(_qtr_files_of_patch patch_file result_var)
   set(${result_var} "${targets}" PARENT_SCOPE)
 endfunction()
 
-# Compiles MODULE from a copy with PATCH applied.
-function(_qtr_patch_juce_module module patch unpatched_effect)
+# Writes a copy of MODULE with PATCH applied under the build folder and sets RESULT_VAR to the
+# copy's folder, or to "" when the patch could not be applied.
+function(qtr_copy_patched_juce_module module patch unpatched_effect result_var)
+  set(${result_var} "" PARENT_SCOPE)
   set(original "${JUCE_MODULES_DIR}/${module}")
   set(copy_root "${CMAKE_BINARY_DIR}/juce-patched")
   set(copy "${copy_root}/${module}")
@@ -96,7 +98,16 @@ function(_qtr_patch_juce_module module patch unpatched_effect)
     configure_file("${staging}/${file}" "${copy}/${file}" COPYONLY)
   endforeach()
   file(REMOVE_RECURSE "${staging}")
+  set(${result_var} "${copy}" PARENT_SCOPE)
+endfunction()
 
+# Compiles MODULE from a copy with PATCH applied.
+function(_qtr_patch_juce_module module patch unpatched_effect)
+  qtr_copy_patched_juce_module(${module} "${patch}" "${unpatched_effect}" copy)
+  if(NOT copy)
+    return()
+  endif()
+  set(original "${JUCE_MODULES_DIR}/${module}")
   get_target_property(sources ${module} INTERFACE_SOURCES)
   list(TRANSFORM sources REPLACE "^${original}/" "${copy}/")
   set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${sources}")

@@ -1,5 +1,7 @@
 #include "ui/MainComponent.h"
 
+#include "panel/PanelTexts.h"
+
 // The update worker: the engine's update, then only "Exit" comes back.
 void MainComponent::run()
 {
@@ -14,7 +16,7 @@ void MainComponent::stepStarted(const UpdateStep& step)
 
 void MainComponent::stepsCompleted()
 {
-    setLabelText(*stepLabel, "Complete!");
+    setLabelText(*stepLabel, PanelText::updateComplete);
 }
 
 // The bar reads `progress` on the message thread, so it is written under the same lock as the
@@ -26,7 +28,7 @@ void MainComponent::bytesWritten(int32_t done, int32_t total)
         return;
     // With nothing to write at all, the one accepted empty packet completes the update.
     progress = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
-    byteCountLabel->setText(juce::String(done) + "/" + juce::String(total),
+    byteCountLabel->setText(PanelText::byteCount(done, total),
                             juce::dontSendNotification);
     progressBar->repaint();
 }
@@ -38,9 +40,9 @@ void MainComponent::noticeShown(const Notice& notice)
     seams.messageBoxes.show(icon, juce::String(notice.title), juce::String(notice.text));
 }
 
-void MainComponent::controlsReleased(ControlsBack controls)
+void MainComponent::controlsReleased(ControlsBack released)
 {
-    if (controls == ControlsBack::exitOnly)
+    if (released == ControlsBack::exitOnly)
         setExitButtonStatus(1);
     else
         setAllButtonStatus(1);

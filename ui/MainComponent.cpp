@@ -1,5 +1,7 @@
 #include "ui/MainComponent.h"
 
+#include "panel/PanelTexts.h"
+
 namespace
 {
 const juce::Colour panelColour = juce::Colours::lightgrey;
@@ -7,7 +9,6 @@ const juce::Colour controlColour = juce::Colours::grey;
 // Dark on the light-grey panel; the framework's default caption colour is white.
 const juce::Colour captionColour = juce::Colours::black;
 const juce::Colour hintColour = juce::Colour(0xff303030);
-const juce::String noDeviceHintText = "Connect the QTR-4 and press Rescan Device.";
 } // namespace
 
 MainComponent::MainComponent() : MainComponent(shippingSeams()) {}
@@ -20,21 +21,20 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     engine.loadImages(seams.resources);
 
     inputDeviceNames = seams.midi.getInputNames();
-    buildDeviceList(inputDeviceBox, "Input Device", "Input Device:", inputDeviceNames);
+    buildDeviceList(inputDeviceBox, PanelText::inputListName, PanelText::inputListCaption,
+                    inputDeviceNames);
     outputDeviceNames = seams.midi.getOutputNames();
-    buildDeviceList(outputDeviceBox, "Output Device", "Output Device:", outputDeviceNames);
+    buildDeviceList(outputDeviceBox, PanelText::outputListName, PanelText::outputListCaption,
+                    outputDeviceNames);
 
-    const bool haveBothLists = !inputDeviceNames.isEmpty() && !outputDeviceNames.isEmpty();
     for (auto [button, text] :
-         {std::pair{&executeButton, "Execute"}, std::pair{&exitButton, "Exit"},
-          std::pair{&rescanButton, "Rescan Device"},
-          std::pair{&versionCheckButton, "Version Check"}})
+         {std::pair{&executeButton, PanelText::execute}, std::pair{&exitButton, PanelText::exit},
+          std::pair{&rescanButton, PanelText::rescan},
+          std::pair{&versionCheckButton, PanelText::versionCheck}})
     {
         *button = new juce::TextButton(text, juce::String());
         addAndMakeVisible(*button);
         (*button)->addListener(this);
-        if ((*button == executeButton || *button == versionCheckButton) && !haveBothLists)
-            (*button)->setEnabled(false);
         (*button)->setColour(juce::TextButton::buttonColourId, controlColour);
         (*button)->setLookAndFeel(&buttonLook);
     }
@@ -53,11 +53,13 @@ MainComponent::MainComponent(const Seams& seamsToUse)
     stepLabel = new juce::Label(juce::String(), juce::String());
     addAndMakeVisible(stepLabel);
 
-    noDeviceHint = new juce::Label(juce::String(), noDeviceHintText);
+    noDeviceHint = new juce::Label(juce::String(), PanelText::noDeviceHint);
     addChildComponent(noDeviceHint);
     noDeviceHint->setJustificationType(juce::Justification::centredRight);
     noDeviceHint->setColour(juce::Label::textColourId, hintColour);
-    noDeviceHint->setVisible(!haveBothLists);
+
+    controls = PanelControls::opened(haveBothLists());
+    showControls();
 
     setSize(500, 210);
 }
@@ -150,10 +152,8 @@ void MainComponent::buttonClicked(juce::Button* button)
     else if (button == rescanButton)
     {
         updateMIDIDeviceList();
-        const bool haveBothLists = !outputDeviceNames.isEmpty() && !inputDeviceNames.isEmpty();
-        executeButton->setEnabled(haveBothLists);
-        versionCheckButton->setEnabled(haveBothLists);
-        noDeviceHint->setVisible(!haveBothLists);
+        controls.listsRescanned(haveBothLists());
+        showControls();
     }
 }
 
@@ -170,37 +170,46 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
                                                 outputDeviceBox->getSelectedItemIndex());
     if (opened == DeviceLink::PortsOpened::inputFailed)
     {
-        showError("Can't open MIDI In device.");
+        showError(PanelText::inputWillNotOpen);
         return;
     }
     if (opened == DeviceLink::PortsOpened::outputFailed)
     {
         // Every request goes out through the output: without it no worker may start.
-        showError("Can't open MIDI Out device.");
+        showError(PanelText::outputWillNotOpen);
         return;
     }
 
-    for (juce::Component* control :
-         std::initializer_list<juce::Component*>{executeButton, exitButton, versionCheckButton,
-                                                 rescanButton, inputDeviceBox, outputDeviceBox})
-        control->setEnabled(false);
-
+    controls.workerStarted(button == executeButton ? PanelControls::Worker::update
+                                                   : PanelControls::Worker::versionCheck);
+    showControls();
     if (button == executeButton)
-    {
         startThread();
-    }
     else
-    {
         checkVersionThread.startThread();
-        inputDeviceBox->setEnabled(true);
-        outputDeviceBox->setEnabled(true);
-    }
+}
+
+bool MainComponent::haveBothLists() const
+{
+    return !inputDeviceNames.isEmpty() && !outputDeviceNames.isEmpty();
+}
+
+void MainComponent::showControls()
+{
+    inputDeviceBox->setEnabled(controls.inputList);
+    outputDeviceBox->setEnabled(controls.outputList);
+    rescanButton->setEnabled(controls.rescan);
+    versionCheckButton->setEnabled(controls.versionCheck);
+    executeButton->setEnabled(controls.execute);
+    exitButton->setEnabled(controls.exit);
+    noDeviceHint->setVisible(controls.noDeviceHint);
 }
 
 void MainComponent::showError(const juce::String& text)
 {
     if (!shouldExit())
-        seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, "ERROR", text);
+        seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, PanelText::portErrorTitle,
+                                text);
 }
 
 void MainComponent::setLabelText(juce::Label& label, const juce::String& text)
@@ -227,7 +236,8 @@ void MainComponent::setExitButtonStatus(unsigned char status)
     const juce::MessageManagerLock lock(this);
     if (!lock.lockWasGained())
         return;
-    exitButton->setEnabled(status != 0);
+    controls.exit = status != 0;
+    showControls();
 }
 
 void MainComponent::setAllButtonStatus(unsigned char status)
@@ -235,6 +245,9 @@ void MainComponent::setAllButtonStatus(unsigned char status)
     const juce::MessageManagerLock lock(this);
     if (!lock.lockWasGained())
         return;
-    for (auto* button : {executeButton, exitButton, rescanButton, versionCheckButton})
-        button->setEnabled(status != 0);
+    if (status != 0)
+        controls.controlsReleased(ControlsBack::all);
+    else
+        controls.execute = controls.exit = controls.rescan = controls.versionCheck = false;
+    showControls();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/DeviceFirmData.h"
+#include "panel/PanelControls.h"
 #include "platform/Seams.h"
 #include "ui/ButtonLookAndFeel.h"
 #include "ui/ProgressBarLookAndFeel.h"
@@ -86,6 +87,10 @@ private:
                          const juce::String& caption, const juce::StringArray& names);
     void fillDeviceBox(juce::ComboBox& box, const juce::StringArray& names);
     void startWorkerFromButton(juce::Button* button);
+    bool haveBothLists() const;
+    // Sets every control's enabled state, and the hint's visibility, from `controls`; on the
+    // message thread or under its lock.
+    void showControls();
     void raiseStop();
     static void waitForWorker(juce::Thread& worker);
     // Boxes are not shown once the stop is raised: the message thread may be waiting for us.
@@ -118,6 +123,7 @@ private:
     ButtonLookAndFeel buttonLook;
     // Says why "Execute" and "Version Check" are disabled while a device list is empty.
     juce::Label* noDeviceHint = nullptr;
+    PanelControls controls;
     // After the controls: its reports reach them.
     UpdateEngine engine;
     CheckVersionThread checkVersionThread{engine};

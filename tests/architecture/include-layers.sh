@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: include-layers.sh SOURCE_DIR
 # Fails when a file of one of the engine's folders includes a header of a folder above it. The
-# layers, lowest first: platform/ (its system folders included), device/, firmware/, update/;
-# each may include its own folder and those below it. Prints every include that breaks a layer.
+# layers, lowest first: platform/ (its system folders included), device/, firmware/, update/,
+# panel/; each may include its own folder and those below it. Prints every include that breaks a layer.
 set -euo pipefail
 cd "$1"
 
@@ -11,11 +11,12 @@ declare -A allowed=(
   [device]="device platform"
   [firmware]="firmware device platform"
   [update]="update firmware device platform"
+  [panel]="panel update firmware device platform"
 )
 
 broken=0
 checked=0
-for folder in device firmware update; do
+for folder in device firmware update panel; do
   while IFS=: read -r file line included; do
     checked=$((checked + 1))
     top=${included%%/*}
@@ -30,5 +31,5 @@ if [[ $checked -eq 0 ]]; then
   echo "no include found under $1: nothing was checked" >&2
   exit 2
 fi
-[[ $broken -eq 1 ]] || echo "$checked includes of device/, firmware/ and update/ keep to their layers"
+[[ $broken -eq 1 ]] || echo "$checked includes of device/, firmware/, update/ and panel/ keep to their layers"
 exit $broken
