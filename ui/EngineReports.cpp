@@ -28,8 +28,7 @@ void MainComponent::bytesWritten(int32_t done, int32_t total)
         return;
     // With nothing to write at all, the one accepted empty packet completes the update.
     progress = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
-    byteCountLabel->setText(PanelText::byteCount(done, total),
-                            juce::dontSendNotification);
+    byteCountLabel->setText(PanelText::byteCount(done, total), juce::dontSendNotification);
     progressBar->repaint();
 }
 
