@@ -1,6 +1,7 @@
 #include "ui/MainComponent.h"
 
 #include "panel/PanelTexts.h"
+#include "panel/RunStart.h"
 
 namespace
 {
@@ -166,17 +167,11 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
     if (!worker.waitForThreadToExit(1000))
         return;
 
-    const auto opened = engine.link().openPorts(seams.midi, inputDeviceBox->getSelectedItemIndex(),
-                                                outputDeviceBox->getSelectedItemIndex());
-    if (opened == DeviceLink::PortsOpened::inputFailed)
+    if (const char* failure =
+            openPortsForRun(engine.link(), seams.midi, inputDeviceBox->getSelectedItemIndex(),
+                            outputDeviceBox->getSelectedItemIndex()))
     {
-        showError(PanelText::inputWillNotOpen);
-        return;
-    }
-    if (opened == DeviceLink::PortsOpened::outputFailed)
-    {
-        // Every request goes out through the output: without it no worker may start.
-        showError(PanelText::outputWillNotOpen);
+        showError(failure);
         return;
     }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/Sleeper.h"
+
+#include <functional>
+
+// The engine's sleeps on the browser's main thread. Each gives the page back (so that Web MIDI can
+// deliver the reply) and ends early when a message arrives. Browsers stretch short timers (nested
+// ones run no sooner than 4 ms apart, hidden tabs far later), so the time a sleep overran is owed
+// by the sleeps after it: a wait of N one-millisecond polls lasts N ms of wall time, as on the
+// desktop, however the timers are stretched. A sleep cut short by a message owes nothing: the
+// reply ends the wait.
+class WallClockSleeper : public Sleeper
+{
+public:
+    // `now` in milliseconds; `giveBack(ms)` returns true when a message ended it early.
+    WallClockSleeper(std::function<double()> now, std::function<bool(double)> giveBack);
+    // The browser's clock and the page's wait (BrowserSleeper.cpp).
+    static WallClockSleeper inBrowser();
+
+    void sleep(int milliseconds) override;
+
+private:
+    std::function<double()> now;
+    std::function<bool(double)> giveBack;
+    // Milliseconds the earlier sleeps lasted beyond what they were asked for.
+    double overrun = 0.0;
+};

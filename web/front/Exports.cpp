@@ -1,0 +1,110 @@
+// The engine's entry points for the page's script. Those that run the engine (open, the two
+// runs) may suspend and are called with {async: true}.
+
+#include "firmware/FirmwareImages.h"
+#include "firmware/MyMacUtility.h"
+#include "panel/PanelTexts.h"
+#include "platform/web/WebMidiPorts.h"
+#include "web/front/WebPanel.h"
+
+#include <emscripten/emscripten.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+std::unique_ptr<WebPanel> panel;
+
+struct NamedText
+{
+    const char* key;
+    const char* text;
+};
+
+constexpr NamedText panelTexts[] = {
+    {"inputListName", PanelText::inputListName},
+    {"inputListCaption", PanelText::inputListCaption},
+    {"outputListName", PanelText::outputListName},
+    {"outputListCaption", PanelText::outputListCaption},
+    {"execute", PanelText::execute},
+    {"exit", PanelText::exit},
+    {"rescan", PanelText::rescan},
+    {"versionCheck", PanelText::versionCheck},
+    {"noDeviceHint", PanelText::noDeviceHint},
+};
+} // namespace
+
+extern "C"
+{
+    EMSCRIPTEN_KEEPALIVE const char* qtr_panel_text(const char* key)
+    {
+        for (const auto& named : panelTexts)
+            if (std::strcmp(named.key, key) == 0)
+                return named.text;
+        return "";
+    }
+
+    EMSCRIPTEN_KEEPALIVE int qtr_image_count()
+    {
+        return static_cast<int>(firmwareImages.size());
+    }
+
+    // The file name the page fetches for slot `slot`, e.g. "K905BOOT.BIN".
+    EMSCRIPTEN_KEEPALIVE const char* qtr_image_file(int slot)
+    {
+        static std::string name;
+        name = std::string(firmwareImages.at(static_cast<size_t>(slot)).name) + "." +
+               MyMacUtility::imageExtension;
+        return name.c_str();
+    }
+
+    // Stores a fetched image where the engine looks for it; only names of the image table.
+    EMSCRIPTEN_KEEPALIVE int qtr_store_image(int slot, const uint8_t* data, int size)
+    {
+        if (slot < 0 || slot >= qtr_image_count() || size < 0)
+            return 0;
+        // The browser's in-memory file system; the standard library's files need nothing of JUCE's
+        // that WebAssembly lacks.
+        std::error_code error;
+        std::filesystem::create_directories(WebPanel::imageFolder, error);
+        std::ofstream file(std::filesystem::path(WebPanel::imageFolder) / qtr_image_file(slot),
+                           std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), size);
+        return file.good() ? 1 : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_open()
+    {
+        panel = std::make_unique<WebPanel>();
+        panel->open();
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_rescan()
+    {
+        panel->rescan();
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_version_check(int input, int output)
+    {
+        panel->versionCheck(input, output);
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_execute(int input, int output)
+    {
+        panel->execute(input, output);
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_exit()
+    {
+        panel->exit();
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_midi_received(const uint8_t* data, int size)
+    {
+        WebMidiPorts::received(data, static_cast<size_t>(size));
+    }
+}

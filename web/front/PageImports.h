@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+// What the page shows for the engine (page-bridge.js).
+extern "C"
+{
+    // The two lists as the page listed the ports last.
+    void qtr_show_lists();
+    // One bit per control, in PanelBits order.
+    void qtr_show_controls(int enabledBits, int hintShown);
+    void qtr_show_step(const char* text);
+    void qtr_show_bytes(double fraction, const char* counter);
+    // A modal dialog with one "OK"; returns once it has been dismissed. Suspends the engine.
+    void qtr_show_notice(int warning, const char* title, const char* text, int inColumns);
+}
+
+// The bits of qtr_show_controls, also read by the page's script.
+enum PanelBits : int
+{
+    inputListBit = 1,
+    outputListBit = 2,
+    rescanBit = 4,
+    versionCheckBit = 8,
+    executeBit = 16,
+    exitBit = 32
+};

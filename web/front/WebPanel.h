@@ -1,0 +1,44 @@
+#pragma once
+
+#include "panel/PanelControls.h"
+#include "platform/web/WallClockSleeper.h"
+#include "platform/web/WebMidiPorts.h"
+#include "update/UpdateEngine.h"
+
+// The updater's panel in the page: the same engine, controls and words as the window, shown by the
+// page's script. Runs on the page's main thread; a run suspends in the engine's waits and boxes
+// (Asyncify) and the page stays live meanwhile.
+class WebPanel : private UpdateListener
+{
+public:
+    WebPanel();
+
+    // Loads the images the page has stored (each that cannot be used is a box) and lists the
+    // ports.
+    void open();
+    void rescan();
+    void versionCheck(int input, int output);
+    void execute(int input, int output);
+    // Closes the ports and ends the session: nothing more reaches the device.
+    void exit();
+
+    // The folder the page stores the fetched images in.
+    static constexpr const char* imageFolder = "/images";
+
+private:
+    bool startRun(PanelControls::Worker worker, int input, int output);
+    void showControls();
+    void showError(const char* text);
+
+    void stepStarted(const UpdateStep& step) override;
+    void stepsCompleted() override;
+    void bytesWritten(int32_t done, int32_t total) override;
+    void noticeShown(const Notice& notice) override;
+    void controlsReleased(ControlsBack controls) override;
+
+    WebMidiPorts midi;
+    WallClockSleeper sleeper = WallClockSleeper::inBrowser();
+    bool stopRaised = false;
+    UpdateEngine engine;
+    PanelControls controls;
+};
