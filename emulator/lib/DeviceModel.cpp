@@ -7,6 +7,7 @@
 #include "emulator/lib/FlashMap.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace emulator
 {
@@ -104,7 +105,7 @@ DeviceAnswer DeviceModel::erase(FrameBytes frame)
         return answer(status);
 
     cells.erase(address, length);
-    std::fill_n(erasedSinceBegin.begin() + address, length, true);
+    std::fill_n(erasedSinceBegin.begin() + static_cast<std::ptrdiff_t>(address), length, true);
     ++done.erases;
     const auto sectors = (length + sectorSize - 1) / sectorSize;
     return answer(DeviceStatus::done, settings.timing.eraseTimePer4KiB * sectors);
@@ -179,7 +180,7 @@ uint8_t DeviceModel::rangeStatus(uint32_t address, uint64_t length)
 
 bool DeviceModel::erasedThisUpdate(uint32_t address, uint32_t length) const
 {
-    const auto first = erasedSinceBegin.begin() + address;
-    return std::all_of(first, first + length, [](bool erased) { return erased; });
+    const auto first = erasedSinceBegin.begin() + static_cast<std::ptrdiff_t>(address);
+    return std::all_of(first, first + static_cast<std::ptrdiff_t>(length), [](bool erased) { return erased; });
 }
 } // namespace emulator

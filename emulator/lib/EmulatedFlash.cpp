@@ -3,6 +3,7 @@
 #include "emulator/lib/FlashMap.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace emulator
 {
@@ -21,7 +22,7 @@ EmulatedFlash EmulatedFlash::factory(const std::map<int, StoredTag>& tags)
             flash.cells[address] = factoryByte(address);
         if (tag != tags.end())
             std::copy(tag->second.begin(), tag->second.end(),
-                      flash.cells.begin() + region.tagAddress());
+                      flash.cells.begin() + static_cast<std::ptrdiff_t>(region.tagAddress()));
     }
     return flash;
 }
@@ -40,12 +41,12 @@ bool EmulatedFlash::isErased(uint32_t address, uint32_t length) const
 
 void EmulatedFlash::erase(uint32_t address, uint32_t length)
 {
-    std::fill_n(cells.begin() + address, length, uint8_t{0xFF});
+    std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(address), length, uint8_t{0xFF});
 }
 
 void EmulatedFlash::program(uint32_t address, std::span<const uint8_t> data)
 {
-    std::copy(data.begin(), data.end(), cells.begin() + address);
+    std::copy(data.begin(), data.end(), cells.begin() + static_cast<std::ptrdiff_t>(address));
 }
 
 std::span<const uint8_t> EmulatedFlash::bytes(uint32_t address, uint32_t length) const

@@ -3,6 +3,7 @@
 #include "emulator/lib/FlashMap.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace emulator
 {
@@ -19,7 +20,8 @@ uint32_t firstDifference(const EmulatedFlash& flash, const EmulatedFlash& other,
 {
     const auto& a = flash.contents();
     const auto& b = other.contents();
-    const auto found = std::mismatch(a.begin() + start, a.begin() + end, b.begin() + start);
+    const auto found = std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(start), a.begin() + static_cast<std::ptrdiff_t>(end),
+                                     b.begin() + static_cast<std::ptrdiff_t>(start));
     return static_cast<uint32_t>(found.first - a.begin());
 }
 } // namespace
