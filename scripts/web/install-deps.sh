@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs, on Debian 12, what the web page's build and its tests need, on top of install-deps.sh
+# (the engine's tests under Node are built from the same GoogleTest sources as the Windows ones):
+# emscripten (it brings Debian's nodejs), zlib's header (JUCE's core names it; nothing of it is
+# linked), Chromium for the headless tests, npm for their DevTools client, zip for the site's zip.
+# Safe to run again: only what is missing is installed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/install-deps.sh"
+. "$root/scripts/lib/packages.sh"
+
+packages=(
+  emscripten zlib1g-dev googletest
+  chromium
+  zip unzip python3
+)
+install_packages "${packages[@]}"
+# A machine whose Node.js comes from elsewhere has its npm with it (and Debian's npm would conflict
+# with that Node.js).
+command -v npm >/dev/null || install_packages npm
