@@ -3,6 +3,7 @@
 
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/lib/EmulatorOptions.h"
+#include "firmware/FirmwareImages.h"
 
 #include <emscripten/emscripten.h>
 
@@ -76,20 +77,28 @@ extern "C"
         return device != nullptr ? device->heldReplies() : 0;
     }
 
-    // For tests: frames the device received, and whether a region holds `image` exactly (the
-    // problem's text, empty when it does).
+    // For tests: frames the device received, those it could not take as a request of its own
+    // (broken, unknown or not meant for it), and whether the region of image slot `slot` holds
+    // `image` exactly (the problem's text, empty when it does).
     EMSCRIPTEN_KEEPALIVE int emu_received_frames()
     {
         return device != nullptr ? static_cast<int>(device->receivedFrames().size()) : 0;
     }
 
-    EMSCRIPTEN_KEEPALIVE const char* emu_region_check(int regionCode, const uint8_t* image,
-                                                      int size)
+    EMSCRIPTEN_KEEPALIVE int emu_frames_not_taken()
     {
         if (device == nullptr)
-            return "no device";
-        const auto check =
-            device->regionHolds(regionCode, {image, static_cast<size_t>(size)});
+            return 0;
+        const auto counters = device->counters();
+        return counters.unknownCommands + counters.ignoredFrames;
+    }
+
+    EMSCRIPTEN_KEEPALIVE const char* emu_region_check(int slot, const uint8_t* image, int size)
+    {
+        if (device == nullptr || slot < 0 || slot >= static_cast<int>(firmwareImages.size()))
+            return "no such device or slot";
+        const auto check = device->regionHolds(firmwareImages[static_cast<size_t>(slot)].region,
+                                               {image, static_cast<size_t>(size)});
         return keep(check ? juce::String() : check.problem);
     }
 

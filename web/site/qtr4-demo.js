@@ -23,6 +23,8 @@ window.qtr4Demo = {
     const error = emulator.ccall('emu_start', 'string', ['string'], [optionText]);
     if (error) throw new Error('?demo: ' + error);
     device = emulator;
+    // For tests: the device's own record of what it received and holds.
+    window.qtr4Demo.device = device;
     const name = device.UTF8ToString(device._emu_port_name());
 
     // Replies the device holds back (its timing model, delays) come due as its clock moves.
@@ -77,8 +79,6 @@ window.qtr4Demo = {
       outputs: new Map([[output.id, output]]),
       sysexEnabled: true,
       onstatechange: null,
-      // For tests: what the device received and holds.
-      device,
     };
   },
 };

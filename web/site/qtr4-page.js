@@ -27,6 +27,9 @@
       'devices, which the update needs. Allow MIDI device control for this site in the ' +
       "browser's site settings and reload the page. " +
       browsersThatWork,
+    midiUnavailable:
+      "The browser could not reach this computer's MIDI system. Check that the QTR-4 is " +
+      'connected and that no other program holds its ports, then reload the page. The browser said: ',
     engineFailed: 'The updater could not be started in this browser: ',
     ended:
       'The session has ended and the MIDI ports are closed. You may close this tab, or reload ' +
@@ -129,9 +132,16 @@
     });
   }
 
+  // A control that had the focus when a box opened gets it back once it can be used again.
+  let focusWhenEnabled = null;
+
   function showControls(enabledBits, hintShown) {
     for (const [control, bit] of controlBits) control.disabled = (enabledBits & bit) === 0;
     $('hint').hidden = !hintShown;
+    if (focusWhenEnabled && !focusWhenEnabled.disabled) {
+      focusWhenEnabled.focus();
+      focusWhenEnabled = null;
+    }
   }
 
   function showStep(text) {
@@ -152,12 +162,14 @@
     text.textContent = notice.text;
     text.classList.toggle('columns', notice.inColumns);
     dialog.dataset.kind = notice.warning ? 'warning' : 'information';
+    // A box without a title is named by its text.
+    dialog.setAttribute('aria-labelledby', notice.title ? 'notice-title' : 'notice-text');
     const focusBefore = document.activeElement;
     return new Promise((resolve) => {
       dialog.addEventListener(
         'close',
         () => {
-          if (focusBefore && focusBefore.isConnected && !focusBefore.disabled) focusBefore.focus();
+          if (focusBefore && focusBefore !== document.body && !focusBefore.disabled) focusBefore.focus();
           resolve();
         },
         { once: true },
@@ -178,12 +190,21 @@
   async function run(kind, entry) {
     if (running || ended) return;
     running = kind;
+    // The pressed button is disabled while the run lasts; the focus comes back to it, or to the
+    // first control left usable, when the run ends.
+    const pressed = document.activeElement;
+    focusWhenEnabled = controlBits.some(([control]) => control === pressed) ? pressed : null;
     try {
       await engine.ccall(entry, null, ['number', 'number'], [lists[0].selectedIndex, lists[1].selectedIndex], {
         async: true,
       });
     } finally {
       running = null;
+      if (focusWhenEnabled) {
+        const usable = controlBits.map(([control]) => control).find((control) => !control.disabled);
+        if (usable) usable.focus();
+        focusWhenEnabled = null;
+      }
       if (rescanWhenIdle && !ended) {
         rescanWhenIdle = false;
         engine._qtr_rescan();
@@ -253,8 +274,9 @@
     }
     try {
       sources.push(await navigator.requestMIDIAccess({ sysex: true }));
-    } catch (refused) {
-      showPageMessage(pageTexts.sysexRefused);
+    } catch (error) {
+      const refused = error && (error.name === 'NotAllowedError' || error.name === 'SecurityError');
+      showPageMessage(refused ? pageTexts.sysexRefused : pageTexts.midiUnavailable + error.message);
     }
     return sources;
   }

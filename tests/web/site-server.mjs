@@ -1,0 +1,37 @@
+// A static web server for the site folder, as any static host serves it: files only, no special
+// headers beyond the content type.
+import http from 'node:http';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.BIN': 'application/octet-stream',
+};
+
+// Serves `folder` on 127.0.0.1 (a secure context, as HTTPS is); `missing` names files to answer
+// with 404, `replaced` maps a file name to other bytes. Resolves to { origin, close() }.
+export async function serveSite(folder, { missing = [], replaced = {} } = {}) {
+  const server = http.createServer(async (request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    if (name.includes('/') || name.includes('..') || missing.includes(name)) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = replaced[name] ?? (await readFile(path.join(folder, name)));
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    origin: `http://127.0.0.1:${server.address().port}`,
+    close: () => new Promise((resolve) => server.close(resolve)),
+  };
+}
