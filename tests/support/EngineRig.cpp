@@ -1,0 +1,123 @@
+#include "support/EngineRig.h"
+
+#include "firmware/FirmwareImages.h"
+#include "firmware/MyMacUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace testSupport
+{
+namespace
+{
+class RigInput : public MidiInputPort
+{
+public:
+    void start() override {}
+    void stop() override {}
+};
+
+class RigOutput : public MidiOutputPort
+{
+public:
+    explicit RigOutput(emulator::EmulatedDevice& target) : device(target) {}
+    void sendMessageNow(const juce::MidiMessage& message) override { device.receive(message); }
+
+private:
+    emulator::EmulatedDevice& device;
+};
+
+juce::File shippedImageFile(int slot)
+{
+    return juce::File(QTR_SOURCE_DIR)
+        .getChildFile("resources")
+        .getChildFile(juce::String(firmwareImages[static_cast<size_t>(slot)].name) + "." +
+                      MyMacUtility::imageExtension);
+}
+} // namespace
+
+EngineRig::EngineRig(const emulator::DeviceSettings& settings)
+    : device(settings), engine(sleeper, [] { return false; }, *this)
+{
+    device.setReplySink([this](const juce::MidiMessage& reply) { repliesInFlight.push_back(reply); });
+    sleeper.beforeEachSleep = [this](long long)
+    {
+        device.advanceClock(std::chrono::milliseconds(1));
+        while (!repliesInFlight.empty())
+        {
+            const auto reply = repliesInFlight.front();
+            repliesInFlight.pop_front();
+            if (inputCallback != nullptr)
+                inputCallback->handleIncomingMidiMessage(input, reply);
+        }
+    };
+}
+
+juce::MemoryBlock EngineRig::shippedImage(int slot)
+{
+    juce::MemoryBlock image;
+    shippedImageFile(slot).loadFileAsData(image);
+    return image;
+}
+
+void EngineRig::installImages(std::initializer_list<int> missing)
+{
+    for (int slot = 0; slot < imageSlots; ++slot)
+        if (std::find(missing.begin(), missing.end(), slot) == missing.end())
+            shippedImageFile(slot).copyFileTo(
+                resources.path().getChildFile(shippedImageFile(slot).getFileName()));
+    engine.loadImages(resources.resources());
+}
+
+void EngineRig::openPorts()
+{
+    ASSERT_EQ(engine.link().openPorts(*this, 0, 0), DeviceLink::PortsOpened::both);
+}
+
+void EngineRig::checkVersions()
+{
+    openPorts();
+    engine.checkVersions();
+}
+
+void EngineRig::updateDevice()
+{
+    openPorts();
+    engine.updateDevice();
+}
+
+std::unique_ptr<MidiInputPort> EngineRig::openInput(int, MidiInputPortCallback& callback)
+{
+    auto port = std::make_unique<RigInput>();
+    input = port.get();
+    inputCallback = &callback;
+    return port;
+}
+
+std::unique_ptr<MidiOutputPort> EngineRig::openOutput(int)
+{
+    return std::make_unique<RigOutput>(device);
+}
+
+void EngineRig::stepStarted(const UpdateStep& step)
+{
+    steps.push_back(stepLabel(step));
+}
+
+void EngineRig::stepsCompleted()
+{
+    steps.emplace_back("Complete!");
+}
+
+void EngineRig::bytesWritten(int32_t done, int32_t total)
+{
+    bytesDone = done;
+    bytesTotal = total;
+}
+
+void EngineRig::noticeShown(const Notice& notice)
+{
+    notices.push_back(notice);
+}
+} // namespace testSupport

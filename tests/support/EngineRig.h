@@ -1,0 +1,63 @@
+#pragma once
+
+#include "emulator/lib/EmulatedDevice.h"
+#include "support/CountingSleeper.h"
+#include "support/TempResourceDirectory.h"
+#include "update/UpdateEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testSupport
+{
+// The engine alone, without a window or a thread of its own: an emulated QTR-4 on ports that
+// deliver on the engine's thread, and a sleeper whose every 1 ms poll moves the device's clock on
+// by a millisecond and then hands over each reply that has left it. Runs the same natively and in
+// WebAssembly.
+class EngineRig : private UpdateListener, private MidiPortSystem
+{
+public:
+    static constexpr int imageSlots = 5;
+
+    explicit EngineRig(const emulator::DeviceSettings& settings = {});
+
+    // The shipped images from the source tree, except the slots in `missing`.
+    void installImages(std::initializer_list<int> missing = {});
+    static juce::MemoryBlock shippedImage(int slot);
+
+    // What the window's "Version Check" and "Execute" do once the ports are open.
+    void checkVersions();
+    void updateDevice();
+
+    emulator::EmulatedDevice device;
+    CountingSleeper sleeper;
+    UpdateEngine engine;
+    std::vector<Notice> notices;
+    std::vector<std::string> steps;
+    int32_t bytesDone = 0;
+    int32_t bytesTotal = 0;
+
+private:
+    void openPorts();
+
+    void stepStarted(const UpdateStep& step) override;
+    void stepsCompleted() override;
+    void bytesWritten(int32_t done, int32_t total) override;
+    void noticeShown(const Notice& notice) override;
+    void controlsReleased(ControlsBack) override {}
+
+    juce::StringArray getInputNames() override { return {"QTR-4"}; }
+    juce::StringArray getOutputNames() override { return {"QTR-4"}; }
+    std::unique_ptr<MidiInputPort> openInput(int index, MidiInputPortCallback& callback) override;
+    std::unique_ptr<MidiOutputPort> openOutput(int index) override;
+
+    TempResourceDirectory resources;
+    MidiInputPort* input = nullptr;
+    MidiInputPortCallback* inputCallback = nullptr;
+    std::deque<juce::MidiMessage> repliesInFlight;
+};
+} // namespace testSupport
