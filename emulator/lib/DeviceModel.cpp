@@ -181,6 +181,7 @@ uint8_t DeviceModel::rangeStatus(uint32_t address, uint64_t length)
 bool DeviceModel::erasedThisUpdate(uint32_t address, uint32_t length) const
 {
     const auto first = erasedSinceBegin.begin() + static_cast<std::ptrdiff_t>(address);
-    return std::all_of(first, first + static_cast<std::ptrdiff_t>(length), [](bool erased) { return erased; });
+    return std::all_of(first, first + static_cast<std::ptrdiff_t>(length),
+                       [](bool erased) { return erased; });
 }
 } // namespace emulator

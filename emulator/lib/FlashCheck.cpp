@@ -20,7 +20,8 @@ uint32_t firstDifference(const EmulatedFlash& flash, const EmulatedFlash& other,
 {
     const auto& a = flash.contents();
     const auto& b = other.contents();
-    const auto found = std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(start), a.begin() + static_cast<std::ptrdiff_t>(end),
+    const auto found = std::mismatch(a.begin() + static_cast<std::ptrdiff_t>(start),
+                                     a.begin() + static_cast<std::ptrdiff_t>(end),
                                      b.begin() + static_cast<std::ptrdiff_t>(start));
     return static_cast<uint32_t>(found.first - a.begin());
 }

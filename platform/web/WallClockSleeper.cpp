@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-WallClockSleeper::WallClockSleeper(std::function<double()> clock,
-                                   std::function<bool(double)> wait)
+WallClockSleeper::WallClockSleeper(std::function<double()> clock, std::function<bool(double)> wait)
     : now(std::move(clock)), giveBack(std::move(wait))
 {
 }

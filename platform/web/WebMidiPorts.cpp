@@ -46,7 +46,8 @@ public:
     void deliver(const uint8_t* data, size_t size)
     {
         if (started && size > 0)
-            callback.handleIncomingMidiMessage(this, juce::MidiMessage(data, static_cast<int>(size)));
+            callback.handleIncomingMidiMessage(this,
+                                               juce::MidiMessage(data, static_cast<int>(size)));
     }
 
 private:

@@ -8,11 +8,14 @@
 #include <windows.h>
 
 #include <bcrypt.h>
+#elif JUCE_WASM
+#include <juce_cryptography/juce_cryptography.h>
 #else
 #include <openssl/evp.h>
 #endif
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,11 +38,20 @@ inline juce::MemoryBlock bytesOf(const juce::File& file)
     return bytes;
 }
 
+// Copies with the standard library: JUCE has no file copy in WebAssembly, where these tests run
+// too.
+inline void copyFile(const juce::File& from, const juce::File& to)
+{
+    std::filesystem::copy_file(from.getFullPathName().toStdString(),
+                               to.getFullPathName().toStdString(),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 inline void copyShippedImages(const juce::File& directory)
 {
     for (const auto& image : firmwareImages)
-        shippedImageFile(image).copyFileTo(
-            directory.getChildFile(juce::String(image.name) + ".BIN"));
+        copyFile(shippedImageFile(image),
+                 directory.getChildFile(juce::String(image.name) + ".BIN"));
 }
 
 // Flips the low bit of one byte in place.
@@ -47,7 +59,9 @@ inline void changeOneByte(const juce::File& file, juce::int64 offset)
 {
     auto bytes = bytesOf(file);
     bytes[static_cast<int>(offset)] = static_cast<char>(bytes[static_cast<int>(offset)] ^ 0x01);
-    file.replaceWithData(bytes.getData(), bytes.getSize());
+    juce::FileOutputStream out(file);
+    out.setPosition(0);
+    out.write(bytes.getData(), bytes.getSize());
 }
 
 // MD5 of a whole buffer in one call, independent of the piecewise hashing under test.
@@ -60,6 +74,12 @@ inline juce::String md5OfWhole(const void* data, size_t size)
     BCryptHash(md5, nullptr, 0, static_cast<PUCHAR>(const_cast<void*>(data)),
                static_cast<ULONG>(size), digest.data(), static_cast<ULONG>(digest.size()));
     BCryptCloseAlgorithmProvider(md5, 0);
+    const auto length = static_cast<unsigned int>(digest.size());
+#elif JUCE_WASM
+    // In WebAssembly the engine hashes with JUCE's MD5 too: the shipped images' fixed digests are
+    // the independent check there.
+    std::array<unsigned char, 16> digest{};
+    juce::MD5(data, size).getRawChecksumData().copyTo(digest.data(), 0, digest.size());
     const auto length = static_cast<unsigned int>(digest.size());
 #else
     std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace testSupport
 {
@@ -38,9 +39,11 @@ juce::File shippedImageFile(int slot)
 } // namespace
 
 EngineRig::EngineRig(const emulator::DeviceSettings& settings)
-    : device(settings), engine(sleeper, [] { return false; }, *this)
+    : device(settings), engine(
+                            sleeper, [] { return false; }, *this)
 {
-    device.setReplySink([this](const juce::MidiMessage& reply) { repliesInFlight.push_back(reply); });
+    device.setReplySink([this](const juce::MidiMessage& reply)
+                        { repliesInFlight.push_back(reply); });
     sleeper.beforeEachSleep = [this](long long)
     {
         device.advanceClock(std::chrono::milliseconds(1));
@@ -65,8 +68,14 @@ void EngineRig::installImages(std::initializer_list<int> missing)
 {
     for (int slot = 0; slot < imageSlots; ++slot)
         if (std::find(missing.begin(), missing.end(), slot) == missing.end())
-            shippedImageFile(slot).copyFileTo(
-                resources.path().getChildFile(shippedImageFile(slot).getFileName()));
+        {
+            // The standard library's copy: JUCE has none in WebAssembly.
+            const auto from = shippedImageFile(slot);
+            std::filesystem::copy_file(
+                from.getFullPathName().toStdString(),
+                resources.path().getChildFile(from.getFileName()).getFullPathName().toStdString(),
+                std::filesystem::copy_options::overwrite_existing);
+        }
     engine.loadImages(resources.resources());
 }
 

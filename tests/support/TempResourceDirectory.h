@@ -2,6 +2,8 @@
 
 #include "platform/ResourceDirectory.h"
 
+#include <filesystem>
+
 namespace testSupport
 {
 // A fresh, empty resource directory that is removed with the object.
@@ -13,7 +15,13 @@ public:
     {
         directory.createDirectory();
     }
-    ~TempResourceDirectory() { directory.deleteRecursively(); }
+    // The standard library's removal: JUCE has no directory listing in WebAssembly, where these
+    // tests run too.
+    ~TempResourceDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory.getFullPathName().toStdString(), ignored);
+    }
 
     const juce::File& path() const { return directory; }
     ResourceDirectory& resources() { return locator; }

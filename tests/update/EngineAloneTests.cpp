@@ -40,9 +40,9 @@ TEST(EngineAlone, UpdateLeavesEveryRegionHoldingItsImage)
     for (int slot = 0; slot < EngineRig::imageSlots; ++slot)
     {
         const auto image = EngineRig::shippedImage(slot);
-        const auto check = rig.device.regionHolds(
-            regions[static_cast<size_t>(slot)],
-            {static_cast<const uint8_t*>(image.getData()), image.getSize()});
+        const auto check =
+            rig.device.regionHolds(regions[static_cast<size_t>(slot)],
+                                   {static_cast<const uint8_t*>(image.getData()), image.getSize()});
         EXPECT_TRUE(check) << slot << ": " << check.problem;
     }
     EXPECT_TRUE(rig.device.programmedOnlyWhereErasedThisUpdate());
@@ -106,16 +106,16 @@ TEST_P(EngineAloneFailure, EndsWithTheDesktopsBox)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineAloneFailure,
-    testing::Values(
-        FailureCase{"NotInVersionUpMode", [](EmulatedDevice& d) { d.setVersionUpMode(false); },
-                    "Please set the Version-up mode.", -1},
-        // The identity request is sent once and waits its whole limit.
-        FailureCase{"SilentDevice",
-                    [](EmulatedDevice& d)
-                    {
-                        ReplyFaults silent;
-                        silent.dropRequests = 1000;
-                        d.setFaults(RequestKind::Identity, silent);
-                    },
-                    "Time out error(1)", LinkProtocol::replyPollLimit}),
+    testing::Values(FailureCase{"NotInVersionUpMode",
+                                [](EmulatedDevice& d) { d.setVersionUpMode(false); },
+                                "Please set the Version-up mode.", -1},
+                    // The identity request is sent once and waits its whole limit.
+                    FailureCase{"SilentDevice",
+                                [](EmulatedDevice& d)
+                                {
+                                    ReplyFaults silent;
+                                    silent.dropRequests = 1000;
+                                    d.setFaults(RequestKind::Identity, silent);
+                                },
+                                "Time out error(1)", LinkProtocol::replyPollLimit}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });

@@ -6,7 +6,11 @@
 #include "platform/TabbedColumns.h"
 #include "web/front/PageImports.h"
 
-WebPanel::WebPanel() : engine(sleeper, [this] { return stopRaised; }, *this) {}
+WebPanel::WebPanel()
+    : engine(
+          sleeper, [this] { return stopRaised; }, *this)
+{
+}
 
 void WebPanel::open()
 {
@@ -16,8 +20,7 @@ void WebPanel::open()
 
 void WebPanel::rescan()
 {
-    const bool haveBothLists =
-        !midi.getInputNames().isEmpty() && !midi.getOutputNames().isEmpty();
+    const bool haveBothLists = !midi.getInputNames().isEmpty() && !midi.getOutputNames().isEmpty();
     qtr_show_lists();
     controls.listsRescanned(haveBothLists);
     showControls();
@@ -64,8 +67,7 @@ void WebPanel::exit()
 void WebPanel::showControls()
 {
     const int bits = (controls.inputList ? inputListBit : 0) |
-                     (controls.outputList ? outputListBit : 0) |
-                     (controls.rescan ? rescanBit : 0) |
+                     (controls.outputList ? outputListBit : 0) | (controls.rescan ? rescanBit : 0) |
                      (controls.versionCheck ? versionCheckBit : 0) |
                      (controls.execute ? executeBit : 0) | (controls.exit ? exitBit : 0);
     qtr_show_controls(bits, controls.noDeviceHint ? 1 : 0);
@@ -99,8 +101,8 @@ void WebPanel::noticeShown(const Notice& notice)
     const bool report = notice.kind == NoticeKind::versionReport;
     const std::string text =
         report ? tabbedColumnsAsPlainText(juce::String(notice.text)).toStdString() : notice.text;
-    qtr_show_notice(notice.icon == NoticeIcon::warning ? 1 : 0, notice.title.c_str(),
-                    text.c_str(), report ? 1 : 0);
+    qtr_show_notice(notice.icon == NoticeIcon::warning ? 1 : 0, notice.title.c_str(), text.c_str(),
+                    report ? 1 : 0);
 }
 
 void WebPanel::controlsReleased(ControlsBack released)
