@@ -146,17 +146,9 @@ describe('Execute', () => {
     assert.deepEqual(enabledControls(await panelState(page)), ['exit']);
 
     const flash = await page.evaluate(async () => {
-      const device = window.qtr4Demo.device;
-      const problems = [];
-      for (const [slot, file] of ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'].entries()) {
-        const image = new Uint8Array(await (await fetch(file)).arrayBuffer());
-        const at = device._malloc(image.length);
-        device.HEAPU8.set(image, at);
-        problems.push(device.UTF8ToString(device._emu_region_check(slot, at, image.length)));
-        device._free(at);
-      }
-      problems.push(device.UTF8ToString(device._emu_flash_check()));
-      return { problems, notTaken: device._emu_frames_not_taken(), frames: device._emu_received_frames() };
+      const files = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
+      const images = await Promise.all(files.map(async (file) => new Uint8Array(await (await fetch(file)).arrayBuffer())));
+      return window.qtr4Demo.check(images);
     });
     assert.deepEqual(flash.problems, ['', '', '', '', '', '']);
     assert.equal(flash.notTaken, 0, 'every request reached the device whole');

@@ -1,53 +1,41 @@
-// The emulated QTR-4 (qtr4-emulator.wasm) behind ports shaped like Web MIDI's, for ?demo. Its
-// replies arrive as tasks of their own, as Web MIDI delivers them; its clock follows the page's.
+// The emulated QTR-4 for ?demo behind ports shaped like Web MIDI's. The device itself runs in a
+// worker (qtr4-demo-worker.js); its replies arrive as tasks of their own, as Web MIDI delivers them.
 'use strict';
 
 window.qtr4Demo = {
   async start(optionText) {
-    const replies = [];
-    const delivery = new MessageChannel();
-    let device = null;
+    const worker = new Worker('qtr4-demo-worker.js');
+    const waiting = {};
     let input = null;
 
-    delivery.port1.onmessage = () => {
-      const data = replies.shift();
-      if (data && input.onmidimessage && input.connection === 'open') input.onmidimessage({ data, target: input });
+    worker.onmessage = (event) => {
+      const message = event.data;
+      if (message.reply) {
+        if (input.onmidimessage && input.connection === 'open') input.onmidimessage({ data: message.reply, target: input });
+        return;
+      }
+      for (const key of Object.keys(message)) {
+        const resolve = waiting[key];
+        delete waiting[key];
+        if (resolve) resolve(message[key]);
+      }
     };
+    const answer = (key) => new Promise((resolve) => (waiting[key] = resolve));
 
-    const emulator = await window.createQtr4Emulator({
-      onReply(data) {
-        replies.push(data);
-        delivery.port2.postMessage(null);
-      },
-    });
-    const error = emulator.ccall('emu_start', 'string', ['string'], [optionText]);
-    if (error) throw new Error('?demo: ' + error);
-    device = emulator;
-    // For tests: the device's own record of what it received and holds.
-    window.qtr4Demo.device = device;
-    const name = device.UTF8ToString(device._emu_port_name());
+    worker.postMessage({ start: optionText });
+    const started = await answer('started');
+    if (started.error) throw new Error('?demo: ' + started.error);
 
-    // Replies the device holds back (its timing model, delays) come due as its clock moves.
-    let lastTick = performance.now();
-    let ticking = false;
-    function tick() {
-      const now = performance.now();
-      device._emu_advance((now - lastTick) * 1000);
-      lastTick = now;
-      ticking = device._emu_held_replies() > 0;
-      if (ticking) setTimeout(tick, 1);
-    }
-    function keepClock() {
-      if (ticking) return;
-      lastTick = performance.now();
-      ticking = device._emu_held_replies() > 0;
-      if (ticking) setTimeout(tick, 1);
-    }
+    // For tests: the device's own record of what it received and holds, for the five images.
+    this.check = (images) => {
+      worker.postMessage({ check: images });
+      return answer('checked');
+    };
 
     function port(type) {
       return {
         id: 'qtr4-emulated-' + type,
-        name,
+        name: started.name,
         manufacturer: '',
         type,
         state: 'connected',
@@ -63,12 +51,7 @@ window.qtr4Demo = {
         },
         send(data) {
           this.connection = 'open';
-          const bytes = Uint8Array.from(data);
-          const at = device._malloc(Math.max(bytes.length, 1));
-          device.HEAPU8.set(bytes, at);
-          device._emu_receive(at, bytes.length);
-          device._free(at);
-          keepClock();
+          worker.postMessage({ send: Uint8Array.from(data) });
         },
       };
     }

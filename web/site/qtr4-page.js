@@ -255,7 +255,6 @@
   async function demoSource() {
     const query = new URLSearchParams(location.search);
     if (!query.has('demo')) return null;
-    await loadScript('qtr4-emulator.js');
     await loadScript('qtr4-demo.js');
     return window.qtr4Demo.start(query.get('demo') || '');
   }
