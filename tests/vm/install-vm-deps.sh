@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 kernel_dir=${1:-$root/build/vm-kernel}
 
-packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev jq)
+# udev marks the VM's sound cards initialised, which Chromium's Web MIDI waits for.
+packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev jq udev)
 . "$root/scripts/lib/packages.sh"
 install_packages "${packages[@]}" >&2
 

@@ -5,7 +5,8 @@
 # returns when the host side's sequencer port "PRODUCT MIDI 1" exists. With "unplugged" the
 # host's USB-MIDI driver is not loaded yet, so the port appears only at
 #   connect_usb_midi_host PRODUCT
-# as when a user plugs the device in.
+# as when a user plugs the device in. QTR_GADGET_CARD_INDEX, when set, is the sound card number of
+# the gadget's own (device-side) card.
 
 make_usb_midi_gadget() {
   local product=$1 card_id=$2 gadget=/sys/kernel/config/usb_gadget/qtr
@@ -19,6 +20,9 @@ make_usb_midi_gadget() {
   echo "$product" >"$gadget/strings/0x409/product"
   echo 0001 >"$gadget/strings/0x409/serialnumber"
   echo "$card_id" >"$gadget/functions/midi.usb0/id"
+  if [ -n "${QTR_GADGET_CARD_INDEX:-}" ]; then
+    echo "$QTR_GADGET_CARD_INDEX" >"$gadget/functions/midi.usb0/index"
+  fi
   ln -s "$gadget/functions/midi.usb0" "$gadget/configs/c.1/" || return 1
   ls /sys/class/udc | head -n 1 >"$gadget/UDC" || return 1
   [ "${3:-}" = unplugged ] || connect_usb_midi_host "$product"
