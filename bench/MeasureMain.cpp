@@ -5,7 +5,7 @@
 #include "app/HelloWorldWindow.h"
 #include "app/RunApplication.h"
 #include "bench/CliUpdateRig.h"
-#include "bench/DeviceTimings.h"
+#include "emulator/lib/DeviceTimings.h"
 #include "bench/ProcessMeters.h"
 #include "bench/QuietMessageBoxes.h"
 #include "bench/ShippedResources.h"

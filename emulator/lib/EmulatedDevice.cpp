@@ -221,6 +221,12 @@ EmulatedDevice::Duration EmulatedDevice::busyTime() const
     return busy;
 }
 
+EmulatedDevice::Duration EmulatedDevice::untilNextReply() const
+{
+    const std::lock_guard lock(mutex);
+    return held.empty() ? Duration::zero() : std::max(Duration::zero(), held.front().due - clock);
+}
+
 int EmulatedDevice::heldReplies() const
 {
     const std::lock_guard lock(mutex);

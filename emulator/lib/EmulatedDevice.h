@@ -47,6 +47,9 @@ public:
     void advanceClock(Duration elapsed);
     Duration now() const;
     int heldReplies() const;
+    // How long the device's clock must move on until the first held reply is due (zero when none
+    // is held).
+    Duration untilNextReply() const;
     // The time the device itself has needed since power-on: every request and reply on the wire
     // and its flash work, without the gaps while it waited for the host or the added delays.
     Duration busyTime() const;

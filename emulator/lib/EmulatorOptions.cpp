@@ -1,4 +1,5 @@
 #include "emulator/lib/EmulatorOptions.h"
+#include "emulator/lib/DeviceTimings.h"
 
 #include <functional>
 #include <map>
@@ -197,6 +198,8 @@ juce::String parseEmulatorOptions(const juce::StringArray& arguments, EmulatorOp
             options.settings.versionUpMode = false;
         else if (option == "--no-stdin")
             options.watchStdin = false;
+        else if (option == "--realistic")
+            options.settings.timing = deviceTimings::realistic();
         else if (const auto handler = valueOptions().find(option); handler != valueOptions().end())
         {
             if (i + 1 >= arguments.size())
@@ -234,6 +237,8 @@ juce::String emulatorUsage()
            "  --other-device KIND=COUNT      answer as another device\n"
            "  --pull-cable-after PACKETS     go silent from the code packet after PACKETS\n"
            "Timing (off by default):\n"
+           "  --realistic                    the benchmarks' realistic timing: a full-speed USB-MIDI\n"
+           "                                 wire, serial NOR flash erase and program times\n"
            "  --wire-bytes-per-second N      wire speed in each direction\n"
            "  --erase-ms-per-4k MS           erase time per 4096 bytes\n"
            "  --program-ms-per-packet MS     program time per code packet\n"

@@ -23,6 +23,12 @@ step "udev, which marks sound cards initialised for Chromium"
 mkdir -p /run/udev
 /lib/systemd/systemd-udevd --daemon || fail "systemd-udevd did not start"
 
+step "ALSA's sequencer with room for a whole code packet"
+# Chromium's Web MIDI writes through ALSA's sequencer, whose MIDI client gives each port a
+# 4096-byte output buffer by default: a 4700-byte code packet then leaves cut at 4095 bytes now
+# and then (18 of 781 in this test). docs/web.md gives Linux users the same setting.
+modprobe snd-seq-midi output_buffer_size=65536 || fail "snd-seq-midi did not load"
+
 step "USB-MIDI gadget \"QTR-4\", its device side after the computer's side"
 # A card Chromium cannot open (the emulator holds the device side's raw MIDI) would shift every
 # later port in Chromium's own count: the device side comes last.

@@ -77,6 +77,18 @@ extern "C"
         return device != nullptr ? device->heldReplies() : 0;
     }
 
+    // Microseconds until the first held reply is due; 0 when none is held.
+    EMSCRIPTEN_KEEPALIVE double emu_until_next_reply()
+    {
+        return device != nullptr ? static_cast<double>(device->untilNextReply().count()) : 0.0;
+    }
+
+    // For the benchmark: the time the device itself has needed, in microseconds.
+    EMSCRIPTEN_KEEPALIVE double emu_busy_microseconds()
+    {
+        return device != nullptr ? static_cast<double>(device->busyTime().count()) : 0.0;
+    }
+
     // For tests: frames the device received, those it could not take as a request of its own
     // (broken, unknown or not meant for it), and whether the region of image slot `slot` holds
     // `image` exactly (the problem's text, empty when it does).

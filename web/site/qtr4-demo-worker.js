@@ -9,20 +9,41 @@ let device = null;
 let lastTick = 0;
 let ticking = false;
 
-// Replies the device holds back (its timing model, delays) come due as its clock moves.
-function tick() {
+// Replies the device holds back (its timing model, delays) leave when its clock reaches them. A
+// timer wakes the worker shortly before a reply is due (timers may fire 4 ms late) and the last
+// moments are counted out on the clock, so that each reply leaves on time, as from a device with
+// a clock of its own.
+const timerSlack = 5; // ms
+
+function advanceToNow() {
   const now = performance.now();
   device._emu_advance((now - lastTick) * 1000);
   lastTick = now;
-  ticking = device._emu_held_replies() > 0;
-  if (ticking) setTimeout(tick, 1);
+}
+
+function tick() {
+  advanceToNow();
+  if (device._emu_held_replies() === 0) {
+    ticking = false;
+    return;
+  }
+  const dueIn = device._emu_until_next_reply() / 1000;
+  if (dueIn > timerSlack) {
+    setTimeout(tick, dueIn - timerSlack);
+    return;
+  }
+  const due = performance.now() + dueIn;
+  while (performance.now() < due) {
+    // the last few milliseconds before the reply leaves
+  }
+  tick();
 }
 
 function keepClock() {
   if (ticking) return;
   lastTick = performance.now();
   ticking = device._emu_held_replies() > 0;
-  if (ticking) setTimeout(tick, 1);
+  if (ticking) tick();
 }
 
 function withBytes(bytes, use) {
@@ -62,5 +83,7 @@ onmessage = async (event) => {
     keepClock();
   } else if ('check' in message) {
     postMessage({ checked: check(message.check) });
+  } else if ('busy' in message) {
+    postMessage({ busy: device._emu_busy_microseconds() });
   }
 };

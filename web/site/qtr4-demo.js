@@ -31,6 +31,11 @@ window.qtr4Demo = {
       worker.postMessage({ check: images });
       return answer('checked');
     };
+    // For the benchmark: the time the device itself has needed, in microseconds.
+    this.busyMicroseconds = () => {
+      worker.postMessage({ busy: true });
+      return answer('busy');
+    };
 
     function port(type) {
       return {

@@ -35,6 +35,12 @@
       'The session has ended and the MIDI ports are closed. You may close this tab, or reload ' +
       'the page to start again.',
     leaveDuringUpdate: 'The firmware update is still running.',
+    linuxSequencer:
+      "On Linux the browser's MIDI passes through ALSA's sequencer, whose output buffer holds " +
+      '4096 bytes unless set otherwise, and the update sends 4700-byte messages: some arrive cut ' +
+      'short and are sent again, and an update may end with "Transfer error occurred.". Before ' +
+      'updating, run "sudo modprobe -r snd-seq-midi && sudo modprobe snd-seq-midi ' +
+      'output_buffer_size=65536", or use the desktop updater.',
   };
 
   let engine = null;
@@ -185,6 +191,16 @@
     message.hidden = false;
   }
 
+  // ChromeOS names itself CrOS and reaches MIDI its own way.
+  function showPlatformNote() {
+    const agent = navigator.userAgent;
+    if (/Linux/.test(agent) && !/CrOS|Android/.test(agent)) {
+      const note = $('platform-note');
+      note.textContent = pageTexts.linuxSequencer;
+      note.hidden = false;
+    }
+  }
+
   // ---- The controls --------------------------------------------------------------------------
 
   async function run(kind, entry) {
@@ -314,6 +330,7 @@
       return;
     }
     showPanelTexts();
+    showPlatformNote();
     const [sources] = await Promise.all([midiSources(), storeImages()]);
     midi.sources = sources;
     for (const source of sources) source.onstatechange = followPlugging;
@@ -333,6 +350,7 @@
     await engine.ccall('qtr_open', null, [], [], { async: true });
     panel.setAttribute('aria-busy', 'false');
     document.body.dataset.ready = 'true';
+    performance.mark('qtr4-ready');
   }
 
   start();

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-// How long a real QTR-4 needs, for the benchmarks. The reasoning behind each figure is in the
-// README's "Performance" section.
+// How long a real QTR-4 needs, for the benchmarks and the emulator's --realistic. The reasoning
+// behind each figure is in docs/performance.md.
 namespace deviceTimings
 {
 using namespace std::chrono_literals;
