@@ -19,6 +19,9 @@ public:
     // Runs the whole command, from its start to its exit code; blocks until then.
     UpdateOutcome run();
 
+    // Faults and settings are changed here before run().
+    emulator::EmulatedDevice& device() { return bench.device; }
+
 private:
     BenchDevice bench;
     TimedPollSleeper sleeper;

@@ -5,12 +5,12 @@
 #include "app/HelloWorldWindow.h"
 #include "app/RunApplication.h"
 #include "bench/CliUpdateRig.h"
-#include "emulator/lib/DeviceTimings.h"
 #include "bench/ProcessMeters.h"
 #include "bench/QuietMessageBoxes.h"
 #include "bench/ShippedResources.h"
 #include "bench/UpdateRig.h"
 #include "bench/WhenReady.h"
+#include "emulator/lib/DeviceTimings.h"
 #include "emulator/transport/VirtualMidiPorts.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/MyMacUtility.h"
@@ -243,9 +243,11 @@ private:
 int usage()
 {
     std::fprintf(
-        stderr, "usage: qtr4-bench-measure update-instant | update-realistic | "
-                "update-bus-ceiling | cli-update-instant | cli-update-realistic | startup | idle | "
-                "idle-off-screen | idle-after-update [seconds]\n");
+        stderr,
+        "usage: qtr4-bench-measure update-instant | update-realistic | "
+        "update-bus-ceiling | cli-update-instant | cli-update-realistic | cli-silent-device | "
+        "startup | idle | "
+        "idle-off-screen | idle-after-update [seconds]\n");
     return 2;
 }
 
@@ -301,10 +303,32 @@ private:
     std::unique_ptr<Measurement> measurement;
 };
 
+// How long a silent device takes to give "Time out error(1)": the identification's one wait of
+// 30000 polls, on the shipping sleeper, as `qtr4-cli update --yes` meets it.
+int measureSilentDevice()
+{
+    CliUpdateRig rig(std::nullopt);
+    emulator::ReplyFaults silent;
+    silent.dropRequests = 1;
+    rig.device().setFaults(emulator::RequestKind::Identity, silent);
+    const auto outcome = rig.run();
+    if (outcome.failure.find("Time out error(1)") == std::string::npos)
+    {
+        std::fprintf(stderr, "the silent device did not time out: %s\n", outcome.failure.c_str());
+        return 1;
+    }
+    std::printf("wall_ms=%.1f polls=%lld mean_poll_us=%.1f\n", millis(outcome.wall),
+                static_cast<long long>(outcome.polls), outcome.meanPollMicroseconds);
+    std::fflush(stdout);
+    return 0;
+}
+
 // The command line's update runs as qtr4-cli does: from a plain main, with no application object
 // and no message loop.
 std::optional<int> measureCliUpdate(const std::string& mode)
 {
+    if (mode == "cli-silent-device")
+        return measureSilentDevice();
     std::optional<emulator::TimingModel> timing;
     if (mode == "cli-update-realistic")
         timing = deviceTimings::realistic();

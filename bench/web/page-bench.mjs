@@ -1,6 +1,7 @@
 // The web page's figures in headless Chromium: a whole update against the realistic emulated
 // device (wall time beside the time the device itself needed), the page's start until its lists
-// are shown, and what a visitor downloads besides the images.
+// are shown, what a visitor downloads besides the images, and how long a silent device takes to
+// time out.
 //   QTR_SITE_DIR=build-web/site BENCH_RUNS=3 node bench/web/page-bench.mjs
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -37,6 +38,18 @@ try {
   }
   console.log(`start to lists shown: median ${median(starts).toFixed(0)} ms (${starts.map((ms) => ms.toFixed(0)).join(', ')})`);
   console.log(`downloaded besides the images: ${downloaded.bytes} bytes (${(downloaded.bytes / 1024).toFixed(0)} KiB) in ${downloaded.files.join(' ')}`);
+
+  // A silent device: the identification's one wait of 30000 polls, in wall time.
+  {
+    const { page, context } = await openPage(browser, `${site.origin}/?demo=${encodeURIComponent('--drop-requests identity=1')}`);
+    await waitUntilReady(page);
+    const started = await page.evaluate(() => performance.now());
+    await page.click('#version-check');
+    const box = await openDialog(page, 120000);
+    const ended = await page.evaluate(() => performance.now());
+    console.log(`silent device: "${box.text}" after ${(ended - started).toFixed(0)} ms`);
+    await context.close();
+  }
 
   const ratios = [];
   for (let run = 0; run < runs; ++run) {

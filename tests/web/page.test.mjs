@@ -76,6 +76,21 @@ describe('the panel as it opens', () => {
     });
   }
 
+  test('the lists follow the device as it is unplugged and plugged in again', async () => {
+    const { page, context } = await demoPage();
+    await page.evaluate(() => window.qtr4Demo.setPlugged(false));
+    let state = await panelState(page);
+    assert.deepEqual(state.input.options, []);
+    assert.equal(state.hint, 'Connect the QTR-4 and press Rescan Device.');
+    assert.deepEqual(enabledControls(state), ['input', 'output', 'rescan', 'exit']);
+    await page.evaluate(() => window.qtr4Demo.setPlugged(true));
+    state = await panelState(page);
+    assert.deepEqual(state.input.options, [emulated]);
+    assert.equal(state.hint, null);
+    assert.deepEqual(enabledControls(state), everyControl);
+    await context.close();
+  });
+
   test('a changed image gives the desktop’s box; a missing one is not worth a word', async () => {
     const changed = await serveSite(siteFolder, {
       missing: ['K902CPLD.BIN'],

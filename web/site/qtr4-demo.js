@@ -62,11 +62,20 @@ window.qtr4Demo = {
     }
     input = port('input');
     const output = port('output');
-    return {
+    const access = {
       inputs: new Map([[input.id, input]]),
       outputs: new Map([[output.id, output]]),
       sysexEnabled: true,
       onstatechange: null,
     };
+    // The emulated cable, for trying (and testing) how the page follows a device plugged in or
+    // out: Web MIDI keeps a port it listed and tells its state.
+    this.setPlugged = (plugged) => {
+      for (const each of [input, output]) {
+        each.state = plugged ? 'connected' : 'disconnected';
+        if (access.onstatechange) access.onstatechange({ port: each });
+      }
+    };
+    return access;
   },
 };

@@ -31,16 +31,19 @@
       "The browser could not reach this computer's MIDI system. Check that the QTR-4 is " +
       'connected and that no other program holds its ports, then reload the page. The browser said: ',
     engineFailed: 'The updater could not be started in this browser: ',
+    engineStopped: 'The updater stopped with an error; reload the page to start again. The error: ',
     ended:
       'The session has ended and the MIDI ports are closed. You may close this tab, or reload ' +
       'the page to start again.',
     leaveDuringUpdate: 'The firmware update is still running.',
-    linuxSequencer:
+    linuxSequencer: [
       "On Linux the browser's MIDI passes through ALSA's sequencer, whose output buffer holds " +
-      '4096 bytes unless set otherwise, and the update sends 4700-byte messages: some arrive cut ' +
-      'short and are sent again, and an update may end with "Transfer error occurred.". Before ' +
-      'updating, run "sudo modprobe -r snd-seq-midi && sudo modprobe snd-seq-midi ' +
-      'output_buffer_size=65536", or use the desktop updater.',
+        '4096 bytes unless set otherwise, and the update sends 4700-byte messages: some arrive cut ' +
+        'short and are sent again, and an update may end with "Transfer error occurred.". Before ' +
+        'updating, run ',
+      'sudo modprobe -r snd-seq-midi && sudo modprobe snd-seq-midi output_buffer_size=65536',
+      ', or use the desktop updater.',
+    ],
   };
 
   let engine = null;
@@ -196,7 +199,10 @@
     const agent = navigator.userAgent;
     if (/Linux/.test(agent) && !/CrOS|Android/.test(agent)) {
       const note = $('platform-note');
-      note.textContent = pageTexts.linuxSequencer;
+      const [before, command, after] = pageTexts.linuxSequencer;
+      const code = document.createElement('code');
+      code.textContent = command;
+      note.replaceChildren(before, code, after);
       note.hidden = false;
     }
   }
@@ -214,6 +220,10 @@
       await engine.ccall(entry, null, ['number', 'number'], [lists[0].selectedIndex, lists[1].selectedIndex], {
         async: true,
       });
+    } catch (error) {
+      // The engine itself failed (out of memory, a fault): nothing more can run in this page.
+      ended = true;
+      showPageMessage(pageTexts.engineStopped + error);
     } finally {
       running = null;
       if (focusWhenEnabled) {
