@@ -26,7 +26,7 @@ mkdir -p /run/udev
 step "ALSA's sequencer with room for a whole code packet"
 # Chromium's Web MIDI writes through ALSA's sequencer, whose MIDI client gives each port a
 # 4096-byte output buffer by default: a 4700-byte code packet then leaves cut at 4095 bytes now
-# and then (18 of 781 in this test). docs/web.md gives Linux users the same setting.
+# and then (18 beside 763 whole ones in this test). docs/web.md gives Linux users the same setting.
 modprobe snd-seq-midi output_buffer_size=65536 || fail "snd-seq-midi did not load"
 
 step "USB-MIDI gadget \"QTR-4\", its device side after the computer's side"
