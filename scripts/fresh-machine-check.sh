@@ -34,6 +34,12 @@ if [ -d "$root/../shared" ]; then
   cp -r "$root/../shared" "$target/root/shared"
   chmod -R a-w "$target/root/shared"
 fi
+# The machine's own extra certificate authorities (a TLS-inspecting proxy's, say) belong to its
+# network, not to the project: without them npm's registry would look forged inside the root.
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+  mkdir -p "$target/usr/local/share/ca-certificates"
+  cp /usr/local/share/ca-certificates/*.crt "$target/usr/local/share/ca-certificates/"
+fi
 chroot_mount "$target"
 
 failed=0
