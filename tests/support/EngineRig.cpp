@@ -1,12 +1,8 @@
 #include "support/EngineRig.h"
 
-#include "firmware/FirmwareImages.h"
-#include "firmware/MyMacUtility.h"
+#include "firmware/FirmwareTestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
 
 namespace testSupport
 {
@@ -29,13 +25,6 @@ private:
     emulator::EmulatedDevice& device;
 };
 
-juce::File shippedImageFile(int slot)
-{
-    return juce::File(QTR_SOURCE_DIR)
-        .getChildFile("resources")
-        .getChildFile(juce::String(firmwareImages[static_cast<size_t>(slot)].name) + "." +
-                      MyMacUtility::imageExtension);
-}
 } // namespace
 
 EngineRig::EngineRig(const emulator::DeviceSettings& settings)
@@ -59,23 +48,12 @@ EngineRig::EngineRig(const emulator::DeviceSettings& settings)
 
 juce::MemoryBlock EngineRig::shippedImage(int slot)
 {
-    juce::MemoryBlock image;
-    shippedImageFile(slot).loadFileAsData(image);
-    return image;
+    return bytesOf(shippedImageFile(firmwareImages[static_cast<size_t>(slot)]));
 }
 
-void EngineRig::installImages(std::initializer_list<int> missing)
+void EngineRig::installImages()
 {
-    for (int slot = 0; slot < imageSlots; ++slot)
-        if (std::find(missing.begin(), missing.end(), slot) == missing.end())
-        {
-            // The standard library's copy: JUCE has none in WebAssembly.
-            const auto from = shippedImageFile(slot);
-            std::filesystem::copy_file(
-                from.getFullPathName().toStdString(),
-                resources.path().getChildFile(from.getFileName()).getFullPathName().toStdString(),
-                std::filesystem::copy_options::overwrite_existing);
-        }
+    copyShippedImages(resources.path());
     engine.loadImages(resources.resources());
 }
 

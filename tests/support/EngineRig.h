@@ -25,8 +25,8 @@ public:
 
     explicit EngineRig(const emulator::DeviceSettings& settings = {});
 
-    // The shipped images from the source tree, except the slots in `missing`.
-    void installImages(std::initializer_list<int> missing = {});
+    // The shipped images from the source tree.
+    void installImages();
     static juce::MemoryBlock shippedImage(int slot);
 
     // What the window's "Version Check" and "Execute" do once the ports are open.

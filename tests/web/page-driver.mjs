@@ -1,11 +1,13 @@
 // What a person sees on the page and does there, through headless Chromium.
 import puppeteer from 'puppeteer-core';
 
-export async function launchChromium() {
+// `options` go to puppeteer's launch, `extraArguments` to Chromium's command line.
+export async function launchChromium(options = {}, extraArguments = []) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-dev-shm-usage'],
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-dev-shm-usage', ...extraArguments],
+    ...options,
   });
 }
 

@@ -2,8 +2,7 @@
 // Web MIDI on ALSA's sequencer, updates the device behind QTR_PORT in both lists. What the page
 // showed is written to QTR_OUT/page.json; exits 0 once the update completed.
 import { writeFileSync } from 'node:fs';
-import { dismissDialog, openDialog, panelState, waitUntilReady } from './page-driver.mjs';
-import puppeteer from 'puppeteer-core';
+import { dismissDialog, launchChromium, openDialog, panelState, waitUntilReady } from './page-driver.mjs';
 
 const url = process.env.QTR_PAGE_URL;
 const portName = process.env.QTR_PORT;
@@ -11,13 +10,9 @@ const out = process.env.QTR_OUT;
 const minute = 60000;
 const log = (text) => console.log(`${(performance.now() / 1000).toFixed(1)} s: ${text}`);
 
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  protocolTimeout: 30 * minute,
-  timeout: 5 * minute,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-dev-shm-usage', '--user-data-dir=/tmp/chromium-profile'],
-});
+const browser = await launchChromium({ protocolTimeout: 30 * minute, timeout: 5 * minute }, [
+  '--user-data-dir=/tmp/chromium-profile',
+]);
 const result = {};
 let completed = false;
 try {

@@ -121,13 +121,20 @@
     wakeUp(messageArrived);
   }
 
+  // Hands `bytes` to the engine's `use(address, size)` in a copy in its memory.
+  function withBytes(bytes, use) {
+    const at = engine._malloc(Math.max(bytes.length, 1));
+    engine.HEAPU8.set(bytes, at);
+    try {
+      return use(at, bytes.length);
+    } finally {
+      engine._free(at);
+    }
+  }
+
   function onMidiMessage(event) {
     if (!engine || ended) return;
-    const data = event.data;
-    const at = engine._malloc(data.length);
-    engine.HEAPU8.set(data, at);
-    engine._qtr_midi_received(at, data.length);
-    engine._free(at);
+    withBytes(event.data, (at, size) => engine._qtr_midi_received(at, size));
     endWait(1);
   }
 
@@ -317,10 +324,7 @@
       } catch (unreachable) {
         continue;
       }
-      const at = engine._malloc(Math.max(bytes.length, 1));
-      engine.HEAPU8.set(bytes, at);
-      engine._qtr_store_image(slot, at, bytes.length);
-      engine._free(at);
+      withBytes(bytes, (at, size) => engine._qtr_store_image(slot, at, size));
     }
   }
 
