@@ -7,8 +7,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 kernel_dir=${1:-$root/build/vm-kernel}
 
-# udev marks the VM's sound cards initialised, which Chromium's Web MIDI waits for.
-packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev jq udev)
+# udev marks the VM's sound cards initialised, which Chromium's Web MIDI waits for; iproute2 brings
+# up the loopback the page is served on.
+packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev jq udev iproute2)
 . "$root/scripts/lib/packages.sh"
 install_packages "${packages[@]}" >&2
 
