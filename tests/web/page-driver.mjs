@@ -1,31 +1,61 @@
-// What a person sees on the page and does there, through headless Chromium.
-import puppeteer from 'puppeteer-core';
+// What a person sees on the page and does there, through headless Chromium or Firefox ESR
+// (browsers.mjs starts them).
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { isDeepStrictEqual } from 'node:util';
+import { firefoxMidiPrefs, launchBrowser } from './browsers.mjs';
 
-// `options` go to puppeteer's launch, `extraArguments` to Chromium's command line.
+export { browserName, launchBrowser } from './browsers.mjs';
+
+// Chromium with the options the VM's test gives: `options` go to puppeteer's launch,
+// `extraArguments` to Chromium's command line.
 export async function launchChromium(options = {}, extraArguments = []) {
-  return puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-dev-shm-usage', ...extraArguments],
-    ...options,
-  });
+  return launchBrowser({ name: 'chromium', options, args: extraArguments });
+}
+
+export async function isFirefox(browser) {
+  return /firefox/i.test(await browser.version());
+}
+
+// Firefox allows or refuses Web MIDI by a setting of the whole profile (firefoxMidiPrefs), and
+// WebDriver BiDi's permissions do not reach it; so a refusal there takes a second Firefox whose
+// profile refuses, started when first needed and closed with the first.
+const refusingFirefoxes = new WeakMap();
+
+function refusingFirefox(browser) {
+  if (!refusingFirefoxes.has(browser)) {
+    const started = launchBrowser({ name: 'firefox', prefs: firefoxMidiPrefs({ allow: false }) });
+    refusingFirefoxes.set(browser, started);
+    browser.once('disconnected', () => started.then((refusing) => refusing.close()).catch(() => {}));
+  }
+  return refusingFirefoxes.get(browser);
 }
 
 // Opens the page in a fresh profile. `midi`: 'granted' (MIDI with SysEx allowed), 'refused' (the
-// person said no) or 'absent' (a browser without Web MIDI).
+// person said no) or 'absent' (a browser without Web MIDI). Both browsers refuse through their own
+// settings: headless Chromium refuses SysEx unless the permission is granted, Firefox's refusing
+// profile answers its prompt with no (a SecurityError, what a person without the site-permission
+// add-on sees).
 export async function openPage(browser, url, { midi = 'granted' } = {}) {
-  const context = await browser.createBrowserContext();
+  const firefox = await isFirefox(browser);
   const origin = new URL(url).origin;
-  if (midi === 'granted') await context.overridePermissions(origin, ['midi', 'midi-sysex']);
+  const context = await (firefox && midi === 'refused' ? await refusingFirefox(browser) : browser).createBrowserContext();
+  if (midi === 'granted' && !firefox) await context.overridePermissions(origin, ['midi', 'midi-sysex']);
   const page = await context.newPage();
   if (midi === 'absent') await page.evaluateOnNewDocument(() => delete Navigator.prototype.requestMIDIAccess);
-  // Long main-thread tasks and the moments the page changes, recorded from the start.
+  // Long main-thread tasks and the moments the page changes, recorded from the start. Firefox
+  // (153) has no 'longtask' entries: `longTasks` stays null there, and tests check it only where
+  // the browser measures it.
   await page.evaluateOnNewDocument(() => {
-    window.qtr4Record = { longTasks: [], changes: [] };
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries())
-        window.qtr4Record.longTasks.push({ start: entry.startTime, duration: entry.duration });
-    }).observe({ type: 'longtask', buffered: true });
+    const measuresLongTasks = PerformanceObserver.supportedEntryTypes.includes('longtask');
+    window.qtr4Record = { longTasks: measuresLongTasks ? [] : null, changes: [] };
+    if (measuresLongTasks) {
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries())
+          window.qtr4Record.longTasks.push({ start: entry.startTime, duration: entry.duration });
+      }).observe({ type: 'longtask', buffered: true });
+    }
     document.addEventListener('DOMContentLoaded', () => {
       const watch = (id) =>
         new MutationObserver(() => {
@@ -54,6 +84,9 @@ export async function panelState(page) {
       enabled: !$(id).disabled,
     });
     const button = (id) => ({ text: $(id).textContent, enabled: !$(id).disabled });
+    // A <progress> element, or an element with role="progressbar" and a text of its own.
+    const bar = $('progress');
+    const isProgress = bar instanceof HTMLProgressElement;
     return {
       inputCaption: document.querySelector('label[for="input-list"]').textContent,
       outputCaption: document.querySelector('label[for="output-list"]').textContent,
@@ -66,7 +99,8 @@ export async function panelState(page) {
       hint: $('hint').hidden ? null : $('hint').textContent,
       step: $('step').textContent,
       bytes: $('bytes').textContent,
-      progress: $('progress').value,
+      progress: isProgress ? bar.value : Number(bar.getAttribute('aria-valuenow')) / 100,
+      progressText: isProgress ? null : bar.innerText.trim(),
       pageMessage: $('page-message').hidden ? null : $('page-message').textContent,
     };
   });
@@ -76,11 +110,47 @@ export function enabledControls(state) {
   return ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'].filter((name) => state[name].enabled);
 }
 
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Reads the panel until `matches(state)` holds and returns that state; after `timeout` ms fails
+// with `what` and the last state seen. The page changes its controls in tasks of its own after a
+// click, a box closing, a plug event or a reply, so a single read can come too early.
+export async function waitForPanel(page, matches, { timeout = 10000, what = 'the expected panel' } = {}) {
+  const deadline = performance.now() + timeout;
+  for (;;) {
+    const state = await panelState(page);
+    if (matches(state)) return state;
+    if (performance.now() > deadline)
+      assert.fail(`${what}: not seen within ${timeout} ms; last state: ${JSON.stringify(state, null, 1)}`);
+    await pause(10);
+  }
+}
+
+// Waits until exactly `expected` (names as enabledControls gives them) can be used.
+export async function waitForControls(page, expected, timeout = 10000) {
+  let last;
+  try {
+    return await waitForPanel(page, (state) => isDeepStrictEqual((last = enabledControls(state)), expected), { timeout });
+  } catch {
+    assert.deepEqual(last, expected, `the enabled controls after ${timeout} ms`);
+  }
+}
+
+// Waits until the element with `id` has the focus; fails with the one that has it.
+export async function waitForFocus(page, id, timeout = 10000) {
+  try {
+    await page.waitForFunction((which) => document.activeElement?.id === which, { timeout }, id);
+  } catch {
+    const focused = await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
+    assert.equal(focused, id, `the focus after ${timeout} ms`);
+  }
+}
+
 // The open dialog as a person sees it; waits up to `timeout` ms for one.
 export async function openDialog(page, timeout = 30000) {
   await page.waitForSelector('#notice[open]', { timeout });
   return page.evaluate(() => ({
-    title: document.getElementById('notice-title-text').textContent,
+    title: document.getElementById('notice-title-text')?.textContent ?? document.getElementById('notice-title').textContent,
     text: document.getElementById('notice-text').textContent,
     kind: document.getElementById('notice').dataset.kind,
     focused: document.activeElement && document.activeElement.id,
@@ -91,4 +161,75 @@ export async function openDialog(page, timeout = 30000) {
 export async function dismissDialog(page) {
   await page.click('#notice-ok');
   await page.waitForSelector('#notice:not([open])');
+}
+
+const axeSource = readFile(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// The widths the page must serve: a common phone's, and the narrowest WCAG asks to reflow to.
+export const checkedWidths = [375, 320];
+
+// What sticks out at the current width: the document scrolling sideways, a control of the panel
+// or of an open dialog outside its box or the viewport.
+async function layoutProblems(page) {
+  return page.evaluate(() => {
+    const problems = [];
+    const width = window.innerWidth;
+    const scrollWidth = document.documentElement.scrollWidth;
+    if (scrollWidth > width) problems.push(`the page scrolls sideways: ${scrollWidth} px of content in ${width} px`);
+    const name = (element) => `#${element.id || element.tagName.toLowerCase()}`;
+    const outside = (inner, outer) =>
+      inner.left < outer.left - 0.5 || inner.right > outer.right + 0.5 || inner.top < outer.top - 0.5 || inner.bottom > outer.bottom + 0.5;
+    const boxes = [document.getElementById('panel'), ...document.querySelectorAll('dialog[open]')];
+    for (const box of boxes) {
+      const area = box.getBoundingClientRect();
+      if (area.left < -0.5 || area.right > width + 0.5) problems.push(`${name(box)} is ${Math.round(area.width)} px wide in ${width} px`);
+      for (const control of box.querySelectorAll('button, select, input, progress, [role="progressbar"]')) {
+        const rect = control.getBoundingClientRect();
+        if (rect.width === 0 && rect.height === 0) continue; // not shown
+        if (outside(rect, area))
+          problems.push(`${name(control)} sticks out of ${name(box)}: [${Math.round(rect.left)}, ${Math.round(rect.right)}] in [${Math.round(area.left)}, ${Math.round(area.right)}]`);
+      }
+    }
+    return problems;
+  });
+}
+
+function describeViolations(violations) {
+  return violations
+    .map((violation) => {
+      const nodes = violation.nodes.map((node) => `    ${node.target.join(' ')}: ${node.failureSummary.replace(/\s+/g, ' ')}`);
+      return `  ${violation.id} (${violation.impact}): ${violation.help}\n${nodes.join('\n')}`;
+    })
+    .join('\n');
+}
+
+// Runs axe-core (injected here, never part of the site) on the page as it stands, at each of
+// checkedWidths, and checks the layout at each; fails with every violation's rule, element and
+// summary. The viewport is put back afterwards.
+export async function expectNoAccessibilityViolations(page, label) {
+  const viewport = page.viewport();
+  const height = viewport?.height ?? 700;
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(await axeSource);
+  const found = [];
+  try {
+    for (const width of checkedWidths) {
+      await page.setViewport({ width, height });
+      await page.waitForFunction((expected) => window.innerWidth === expected, { timeout: 5000 }, width);
+      const violations = await page.evaluate(async () => {
+        const result = await window.axe.run(document, { resultTypes: ['violations'] });
+        return result.violations.map(({ id, impact, help, nodes }) => ({
+          id,
+          impact,
+          help,
+          nodes: nodes.map(({ target, failureSummary }) => ({ target, failureSummary })),
+        }));
+      });
+      if (violations.length) found.push(`at ${width} px:\n${describeViolations(violations)}`);
+      const layout = await layoutProblems(page);
+      if (layout.length) found.push(`at ${width} px:\n${layout.map((problem) => `  ${problem}`).join('\n')}`);
+    }
+  } finally {
+    if (viewport) await page.setViewport(viewport);
+  }
+  assert.equal(found.join('\n'), '', `${label}: accessibility and layout`);
 }
