@@ -9,6 +9,7 @@ bool DeviceLink::sendAndWaitReply(const void* body, int length, int pollLimit)
 
     sendRequest(body, length);
 
+    sleeper.waitStarting();
     for (int poll = 0; poll < pollLimit; ++poll)
     {
         if (replyStatus.load(std::memory_order_acquire) != -1 || shouldExit())

@@ -69,7 +69,10 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
 
     // The device needs a moment after entering its update before the first erase.
     if (!shouldExit())
+    {
+        sleeper.waitStarting();
         sleeper.sleep(100);
+    }
 
     if (romProcedure(plan) != 0)
         return false;

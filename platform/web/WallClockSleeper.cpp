@@ -7,6 +7,12 @@ WallClockSleeper::WallClockSleeper(std::function<double()> clock, std::function<
 {
 }
 
+void WallClockSleeper::waitStarting()
+{
+    // The wait's first sleep then always gives the page back.
+    overrun = 0.0;
+}
+
 void WallClockSleeper::sleep(int milliseconds)
 {
     const double asked = milliseconds;

@@ -6,24 +6,57 @@
 
 namespace
 {
-// A browser whose timers never fire sooner than `timerFloor` ms after they were set.
+// A browser whose timers never fire sooner than `timerFloor` ms after they were set; the first
+// one set fires no sooner than `firstTimer` ms (a tab hidden for a while, then shown again).
 struct StretchingBrowser
 {
     double timerFloor = 1.0;
+    double firstTimer = 0.0;
     double now = 0.0;
     int timersSet = 0;
+
+    double longestTimer() const { return std::max(timerFloor, firstTimer); }
 
     WallClockSleeper sleeper()
     {
         return {[this] { return now; },
                 [this](double milliseconds)
                 {
+                    const double floor = timersSet == 0 ? longestTimer() : timerFloor;
                     ++timersSet;
-                    now += std::max(milliseconds, timerFloor);
+                    now += std::max(milliseconds, floor);
                     return false;
                 }};
     }
 };
+
+// One wait as a request's polls run it (DeviceLink::sendAndWaitReply), none ended by a message.
+struct WaitSeen
+{
+    double lasted = 0.0;
+    int timersSet = 0;
+    // The poll whose sleep first gave the page back, -1 for none: a reply can only be taken up
+    // once the page has had it back.
+    int firstGiveBackAtPoll = -1;
+};
+
+WaitSeen pollUntilTimeOut(StretchingBrowser& browser, WallClockSleeper& sleeper, int polls)
+{
+    WaitSeen seen;
+    const double start = browser.now;
+    const int timersBefore = browser.timersSet;
+    sleeper.waitStarting();
+    for (int poll = 0; poll < polls; ++poll)
+    {
+        const int before = browser.timersSet;
+        sleeper.sleep(1);
+        if (browser.timersSet > before && seen.firstGiveBackAtPoll < 0)
+            seen.firstGiveBackAtPoll = poll;
+    }
+    seen.lasted = browser.now - start;
+    seen.timersSet = browser.timersSet - timersBefore;
+    return seen;
+}
 
 struct StretchCase
 {
@@ -64,6 +97,57 @@ INSTANTIATE_TEST_SUITE_P(Timers, WallClockSleeperStretch,
                                          StretchCase{"HiddenTabOncePerSecond", 1000.0, 7000}),
                          [](const testing::TestParamInfo<StretchCase>& param)
                          { return param.param.name; });
+
+namespace
+{
+struct WaitCase
+{
+    const char* name;
+    double timerFloor;
+    double firstTimer;
+    int polls;
+};
+
+void PrintTo(const WaitCase& wait, std::ostream* os)
+{
+    *os << wait.name;
+}
+
+class WallClockSleeperWaits : public testing::TestWithParam<WaitCase>
+{
+};
+} // namespace
+
+// The attempts of one request, each timing out: whatever an earlier wait overran by, every wait
+// lasts its count of polls in wall time (to within one stretched timer) and gives the page back on
+// its first poll, so that a reply to the next attempt is taken up however late the timers ran.
+TEST_P(WallClockSleeperWaits, EachWaitLastsItsPollsAndGivesThePageBackFirst)
+{
+    StretchingBrowser browser{GetParam().timerFloor, GetParam().firstTimer};
+    auto sleeper = browser.sleeper();
+    const int polls = GetParam().polls;
+
+    for (int attempt = 1; attempt <= 3; ++attempt)
+    {
+        const auto seen = pollUntilTimeOut(browser, sleeper, polls);
+        EXPECT_GE(seen.lasted, polls) << "attempt " << attempt;
+        EXPECT_LT(seen.lasted, polls + browser.longestTimer()) << "attempt " << attempt;
+        EXPECT_EQ(seen.firstGiveBackAtPoll, 0) << "attempt " << attempt;
+        EXPECT_GE(seen.timersSet, 1) << "attempt " << attempt;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timers, WallClockSleeperWaits,
+    testing::Values(WaitCase{"Exact", 1.0, 0.0, 1000},
+                    // Ends 2 ms in hand: 251 timers for 1002 polls.
+                    WaitCase{"NestedTimersClampedTo4ms", 4.0, 0.0, 1002},
+                    WaitCase{"HiddenTabOncePerSecond", 1000.0, 0.0, 30000},
+                    WaitCase{"HiddenTabOncePerSecondShortWait", 1000.0, 0.0, 1500},
+                    WaitCase{"HiddenTabOncePerMinute", 60000.0, 0.0, 1000},
+                    WaitCase{"OneTimerStretchedTo60s", 1.0, 60000.0, 1000},
+                    WaitCase{"OneTimerStretchedTo60sLongWait", 1.0, 60000.0, 30000}),
+    [](const testing::TestParamInfo<WaitCase>& param) { return param.param.name; });
 
 TEST(WallClockSleeper, AMessageEndsTheWaitWithoutOwingTime)
 {

@@ -33,17 +33,21 @@ EngineRig::EngineRig(const emulator::DeviceSettings& settings)
 {
     device.setReplySink([this](const juce::MidiMessage& reply)
                         { repliesInFlight.push_back(reply); });
-    sleeper.beforeEachSleep = [this](long long)
+    sleeper.beforeEachSleep = [this](long long) { pass(std::chrono::milliseconds(1)); };
+}
+
+bool EngineRig::pass(std::chrono::milliseconds elapsed)
+{
+    device.advanceClock(elapsed);
+    const bool handedOver = !repliesInFlight.empty();
+    while (!repliesInFlight.empty())
     {
-        device.advanceClock(std::chrono::milliseconds(1));
-        while (!repliesInFlight.empty())
-        {
-            const auto reply = repliesInFlight.front();
-            repliesInFlight.pop_front();
-            if (inputCallback != nullptr)
-                inputCallback->handleIncomingMidiMessage(input, reply);
-        }
-    };
+        const auto reply = repliesInFlight.front();
+        repliesInFlight.pop_front();
+        if (inputCallback != nullptr)
+            inputCallback->handleIncomingMidiMessage(input, reply);
+    }
+    return handedOver;
 }
 
 juce::MemoryBlock EngineRig::shippedImage(int slot)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ public:
     // What the window's "Version Check" and "Execute" do once the ports are open.
     void checkVersions();
     void updateDevice();
+
+    // Moves the device's clock on by `elapsed` and hands over each reply that has left it; true
+    // when one was handed over. Each sleep does it for a millisecond unless a test takes over.
+    bool pass(std::chrono::milliseconds elapsed);
 
     emulator::EmulatedDevice device;
     CountingSleeper sleeper;

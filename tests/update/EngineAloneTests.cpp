@@ -3,12 +3,15 @@
 
 #include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
+#include "platform/web/WallClockSleeper.h"
 #include "support/EngineRig.h"
 #include "update/NoticeTexts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 using namespace emulator;
@@ -119,3 +122,71 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 "Time out error(1)", LinkProtocol::replyPollLimit}),
     [](const testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+namespace
+{
+// The page's sleeps in a tab whose timers fire no sooner than `timerFloor` ms after they were
+// set: the device's clock moves on only while the page has been given back, by the whole timer,
+// and a reply that left meanwhile ends the sleep, as a Web MIDI message ends the page's wait.
+struct StretchedTimers
+{
+    StretchedTimers(EngineRig& rig, double timerFloor)
+        : sleeper([this] { return now; },
+                  [this, &rig, timerFloor](double milliseconds)
+                  {
+                      const double timer = std::ceil(std::max(milliseconds, timerFloor));
+                      now += timer;
+                      return rig.pass(std::chrono::milliseconds(static_cast<long long>(timer)));
+                  })
+    {
+        rig.sleeper.beforeEachSleep = nullptr;
+        rig.sleeper.passOn = &sleeper;
+    }
+
+    double now = 0.0;
+    WallClockSleeper sleeper;
+};
+
+struct TimerCase
+{
+    const char* name;
+    double timerFloor;
+};
+
+void PrintTo(const TimerCase& timers, std::ostream* os)
+{
+    *os << timers.name;
+}
+
+class EngineAloneStretchedTimers : public testing::TestWithParam<TimerCase>
+{
+};
+} // namespace
+
+// A code packet lost on the way in times out and is sent again. However long the wait that timed
+// out overran (a hidden tab's timer can fire a minute late), the next attempt gives the page back
+// and takes up its reply, so the update completes.
+TEST_P(EngineAloneStretchedTimers, ALostCodePacketIsSentAgainAndTheUpdateCompletes)
+{
+    EngineRig rig;
+    rig.installImages();
+    StretchedTimers timers(rig, GetParam().timerFloor);
+    ReplyFaults lost;
+    lost.dropRequests = 1;
+    rig.device.setFaults(RequestKind::CodePacket, lost);
+
+    rig.updateDevice();
+
+    ASSERT_EQ(rig.notices.size(), 1u);
+    EXPECT_EQ(rig.notices[0].text, NoticeText::updateCompleted);
+    EXPECT_EQ(rig.device.counters().droppedRequests, 1);
+    EXPECT_EQ(rig.bytesDone, totalImageBytes());
+    EXPECT_FALSE(rig.device.isUpdating());
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, EngineAloneStretchedTimers,
+                         testing::Values(TimerCase{"NestedTimersClampedTo4ms", 4.0},
+                                         TimerCase{"HiddenTabOncePerSecond", 1000.0},
+                                         TimerCase{"HiddenTabOncePerMinute", 60000.0}),
+                         [](const testing::TestParamInfo<TimerCase>& param)
+                         { return param.param.name; });
