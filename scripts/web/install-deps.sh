@@ -2,7 +2,8 @@
 # Installs, on Debian 12, what the web page's build and its tests need, on top of install-deps.sh
 # (the engine's tests under Node are built from the same GoogleTest sources as the Windows ones):
 # emscripten (it brings Debian's nodejs), zlib's header (JUCE's core names it; nothing of it is
-# linked), Chromium for the headless tests, npm for their DevTools client, zip for the site's zip.
+# linked), Chromium and Firefox ESR for the headless tests, npm for their client (puppeteer-core)
+# and axe-core, zip for the site's zip.
 # Safe to run again: only what is missing is installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -11,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 
 packages=(
   emscripten zlib1g-dev googletest
-  chromium
+  chromium firefox-esr
   zip unzip python3
 )
 install_packages "${packages[@]}"

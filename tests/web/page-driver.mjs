@@ -33,17 +33,19 @@ function refusingFirefox(browser) {
 }
 
 // Opens the page in a fresh profile. `midi`: 'granted' (MIDI with SysEx allowed), 'refused' (the
-// person said no) or 'absent' (a browser without Web MIDI). Both browsers refuse through their own
+// person said no), 'absent' (a browser without Web MIDI) or 'fake' (the browser's own left alone:
+// `beforeLoad(page)` puts one in place, e.g. fake-midi.mjs). Both browsers refuse through their own
 // settings: headless Chromium refuses SysEx unless the permission is granted, Firefox's refusing
 // profile answers its prompt with no (a SecurityError, what a person without the site-permission
 // add-on sees).
-export async function openPage(browser, url, { midi = 'granted' } = {}) {
+export async function openPage(browser, url, { midi = 'granted', beforeLoad = null } = {}) {
   const firefox = await isFirefox(browser);
   const origin = new URL(url).origin;
   const context = await (firefox && midi === 'refused' ? await refusingFirefox(browser) : browser).createBrowserContext();
   if (midi === 'granted' && !firefox) await context.overridePermissions(origin, ['midi', 'midi-sysex']);
   const page = await context.newPage();
   if (midi === 'absent') await page.evaluateOnNewDocument(() => delete Navigator.prototype.requestMIDIAccess);
+  if (beforeLoad) await beforeLoad(page);
   // Long main-thread tasks and the moments the page changes, recorded from the start. Firefox
   // (153) has no 'longtask' entries: `longTasks` stays null there, and tests check it only where
   // the browser measures it.
@@ -224,12 +226,11 @@ export async function expectNoAccessibilityViolations(page, label) {
           nodes: nodes.map(({ target, failureSummary }) => ({ target, failureSummary })),
         }));
       });
-      if (violations.length) found.push(`at ${width} px:\n${describeViolations(violations)}`);
-      const layout = await layoutProblems(page);
-      if (layout.length) found.push(`at ${width} px:\n${layout.map((problem) => `  ${problem}`).join('\n')}`);
+      const problems = [violations.length ? describeViolations(violations) : '', ...(await layoutProblems(page)).map((problem) => `  ${problem}`)];
+      if (problems.some(Boolean)) found.push(`at ${width} px:\n${problems.filter(Boolean).join('\n')}`);
     }
   } finally {
     if (viewport) await page.setViewport(viewport);
   }
-  assert.equal(found.join('\n'), '', `${label}: accessibility and layout`);
+  if (found.length) assert.fail(`${label}: axe-core's violations and the layout's faults\n${found.join('\n')}`);
 }

@@ -1,23 +1,41 @@
-// The web page in headless Chromium, against the emulated QTR-4 of its demo behind Web MIDI's
-// interface: what a person sees after each click, and what reaches the device.
+// The web page in headless Chromium or Firefox ESR (QTR_BROWSER), against the emulated QTR-4 of
+// its demo behind Web MIDI's interface: what a person sees after each click, what reaches the
+// device, and axe-core's verdict on every state the page gets into.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { isDeepStrictEqual } from 'node:util';
 import { serveSite } from './site-server.mjs';
-import { dismissDialog, enabledControls, launchChromium, openDialog, openPage, panelState, waitUntilReady } from './page-driver.mjs';
+import {
+  browserName,
+  dismissDialog,
+  enabledControls,
+  expectNoAccessibilityViolations,
+  launchBrowser,
+  openDialog,
+  openPage,
+  panelState,
+  waitForControls,
+  waitForFocus,
+  waitForPanel,
+  waitUntilReady,
+} from './page-driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
+const withoutDevice = ['input', 'output', 'rescan', 'exit'];
+const connectHint = 'Connect the QTR-4 and press Rescan Device.';
 
 let browser;
 let site;
 
 before(async () => {
   site = await serveSite(siteFolder);
-  browser = await launchChromium();
+  browser = await launchBrowser();
+  console.log(`# browser: ${browserName()} (${await browser.version()})`);
 });
 
 after(async () => {
@@ -37,10 +55,27 @@ async function changesOf(page, id) {
   return page.evaluate((which) => window.qtr4Record.changes.filter((change) => change.id === which), id);
 }
 
+// Presses Execute and, where the page asks to confirm the update first, confirms it (after
+// checking that box too, when `checkConfirmation` is given). Resolves once the update runs or a
+// box has answered instead.
+async function startUpdate(page, { checkConfirmation = null } = {}) {
+  await page.click('#execute');
+  const asks = await page.evaluate(() => document.getElementById('confirm') !== null);
+  if (!asks) return;
+  const shown = await page.waitForFunction(
+    () => (document.getElementById('confirm').open ? 'confirm' : document.getElementById('notice').open ? 'notice' : null),
+    { timeout: 30000 },
+  );
+  if ((await shown.jsonValue()) !== 'confirm') return;
+  if (checkConfirmation) await expectNoAccessibilityViolations(page, checkConfirmation);
+  await page.click('#confirm-update');
+  await page.waitForSelector('#confirm:not([open])');
+}
+
 describe('the panel as it opens', () => {
   test('lists the emulated device in both lists with the window’s words and states', async () => {
     const { page, context } = await demoPage();
-    const state = await panelState(page);
+    const state = await waitForControls(page, everyControl);
     assert.equal(state.inputCaption, 'Input Device:');
     assert.equal(state.outputCaption, 'Output Device:');
     assert.deepEqual(state.input.options, [emulated]);
@@ -50,11 +85,12 @@ describe('the panel as it opens', () => {
       ['rescan', 'versionCheck', 'execute', 'exit'].map((name) => state[name].text),
       ['Rescan Device', 'Version Check', 'Execute', 'Exit'],
     );
-    assert.deepEqual(enabledControls(state), everyControl);
     assert.equal(state.hint, null);
+    assert.equal(state.progress, 0);
     // MIDI with SysEx was allowed: whatever else the browser says, it is not a refusal.
     assert.doesNotMatch(state.pageMessage ?? '', /did not allow/);
     assert.equal(await page.title(), 'QTR-4 Firmware Updater');
+    await expectNoAccessibilityViolations(page, 'the panel as it opens');
     await context.close();
   });
 
@@ -64,30 +100,33 @@ describe('the panel as it opens', () => {
   ];
   for (const { name, midi, says } of withoutMidi) {
     test(`${name}: says so, names the browsers that work, and asks for a device`, async () => {
-      const opened = await openPage(browser, `${site.origin}/`, { midi });
-      await waitUntilReady(opened.page);
-      const state = await panelState(opened.page);
+      const { page, context } = await openPage(browser, `${site.origin}/`, { midi });
+      await waitUntilReady(page);
+      const state = await waitForControls(page, withoutDevice);
       assert.match(state.pageMessage, says);
       assert.match(state.pageMessage, /Chrome, Edge and Opera/);
       assert.deepEqual(state.input.options, []);
-      assert.equal(state.hint, 'Connect the QTR-4 and press Rescan Device.');
-      assert.deepEqual(enabledControls(state), ['input', 'output', 'rescan', 'exit']);
-      await opened.context.close();
+      assert.equal(state.hint, connectHint);
+      await expectNoAccessibilityViolations(page, name);
+      await context.close();
     });
   }
 
   test('the lists follow the device as it is unplugged and plugged in again', async () => {
     const { page, context } = await demoPage();
+    await waitForControls(page, everyControl);
+    // Each port tells its own state change: the panel settles once both have been followed.
+    const listed = (options) => (state) =>
+      isDeepStrictEqual([state.input.options, state.output.options], [options, options]);
     await page.evaluate(() => window.qtr4Demo.setPlugged(false));
-    let state = await panelState(page);
-    assert.deepEqual(state.input.options, []);
-    assert.equal(state.hint, 'Connect the QTR-4 and press Rescan Device.');
-    assert.deepEqual(enabledControls(state), ['input', 'output', 'rescan', 'exit']);
+    let state = await waitForPanel(page, listed([]), { what: 'both lists empty' });
+    await waitForControls(page, withoutDevice);
+    assert.equal(state.hint, connectHint);
+    await expectNoAccessibilityViolations(page, 'the lists after unplugging');
     await page.evaluate(() => window.qtr4Demo.setPlugged(true));
-    state = await panelState(page);
-    assert.deepEqual(state.input.options, [emulated]);
+    state = await waitForPanel(page, listed([emulated]), { what: 'the device in both lists' });
+    await waitForControls(page, everyControl);
     assert.equal(state.hint, null);
-    assert.deepEqual(enabledControls(state), everyControl);
     await context.close();
   });
 
@@ -101,6 +140,7 @@ describe('the panel as it opens', () => {
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Invalid DSP file.', 'warning']);
     await dismissDialog(page);
     await waitUntilReady(page);
+    // One box only: the missing image gave none.
     assert.equal(await page.$('#notice[open]'), null);
     await context.close();
     await changed.close();
@@ -110,6 +150,7 @@ describe('the panel as it opens', () => {
 describe('Version Check', () => {
   test('shows the report in columns, with only the lists usable meanwhile, then gives every control back', async () => {
     const { page, context } = await demoPage();
+    await waitForControls(page, everyControl);
     await page.click('#version-check');
     const box = await openDialog(page);
     assert.equal(box.title, 'Version');
@@ -124,27 +165,29 @@ describe('Version Check', () => {
     assert.match(lines[0], /^BOOT:\s+1\.00 -> 1\.10$/);
     const columns = new Set(lines.map((line) => line.indexOf('1.00')));
     assert.equal(columns.size, 1, `the versions stand in one column:\n${box.text}`);
-    assert.deepEqual(enabledControls(await panelState(page)), ['input', 'output']);
+    await waitForControls(page, ['input', 'output']);
+    await expectNoAccessibilityViolations(page, 'the Version box open');
     await dismissDialog(page);
-    await page.waitForFunction(() => !document.getElementById('execute').disabled);
-    assert.deepEqual(enabledControls(await panelState(page)), everyControl);
+    await waitForControls(page, everyControl);
     await context.close();
   });
 });
 
 describe('Execute', () => {
-  test('updates the device byte-exact, showing each step, the bytes and the bar, then only Exit', async () => {
+  test('updates the device byte-exact, showing each step, the bytes and the bar, then only Exit', async (t) => {
     const { page, context } = await demoPage();
+    await waitForControls(page, everyControl);
     const pressed = await page.evaluate(() => performance.now());
-    await page.click('#execute');
-    assert.deepEqual(enabledControls(await panelState(page)), []);
+    await startUpdate(page, { checkConfirmation: 'the confirmation before an update' });
+    await waitForControls(page, []);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
-    const state = await panelState(page);
-    assert.equal(state.step, 'Complete!');
-    assert.equal(state.progress, 1);
+    const state = await waitForPanel(page, (shown) => shown.step === 'Complete!' && shown.progress === 1, {
+      what: 'the step "Complete!" and a full bar',
+    });
     const [done, total] = state.bytes.split('/').map(Number);
     assert.ok(total > 0 && done === total, state.bytes);
+    if (state.progressText !== null) assert.equal(state.progressText, '100%');
 
     const steps = (await changesOf(page, 'step')).map((change) => change.value);
     const labels = steps.filter((text) => text !== 'Complete!');
@@ -157,8 +200,12 @@ describe('Execute', () => {
     const counters = (await changesOf(page, 'bytes')).map((change) => Number(change.value.split('/')[0]));
     assert.ok(counters.every((value, index) => index === 0 || value >= counters[index - 1]), 'the counter only grows');
 
+    // Read before axe runs: axe's own work is a long task of the test's, not of the page's.
+    const longTasks = await page.evaluate(() => window.qtr4Record.longTasks);
+    await expectNoAccessibilityViolations(page, 'the box after an update');
     await dismissDialog(page);
-    assert.deepEqual(enabledControls(await panelState(page)), ['exit']);
+    await waitForControls(page, ['exit']);
+    await expectNoAccessibilityViolations(page, 'the panel after an update');
 
     const flash = await page.evaluate(async () => {
       const files = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
@@ -169,42 +216,52 @@ describe('Execute', () => {
     assert.equal(flash.notTaken, 0, 'every request reached the device whole');
     assert.ok(flash.frames > count);
 
-    const longTasks = await page.evaluate(() => window.qtr4Record.longTasks);
-    console.log('# long tasks: ' + JSON.stringify(longTasks.map((t) => [Math.round(t.start - pressed), Math.round(t.duration)])));
-    const longest = Math.max(0, ...longTasks.filter((task) => task.start >= pressed).map((task) => task.duration));
-    console.log(`# update: ${flash.frames} frames; longest main-thread task ${longest.toFixed(0)} ms`);
-    assert.ok(longest < 50, `no task on the main thread longer than 50 ms (longest ${longest} ms)`);
+    if (longTasks === null) {
+      // Firefox has no 'longtask' performance entries; Chromium's run checks the main thread.
+      t.diagnostic(`${browserName()} reports no long tasks: the main thread's longest task is not checked in this browser`);
+    } else {
+      const during = longTasks.filter((task) => task.start >= pressed);
+      const longest = Math.max(0, ...during.map((task) => task.duration));
+      t.diagnostic(`long tasks: ${JSON.stringify(during.map((task) => [Math.round(task.start - pressed), Math.round(task.duration)]))}`);
+      t.diagnostic(`update: ${flash.frames} frames; longest main-thread task ${longest.toFixed(0)} ms`);
+      assert.ok(longest < 50, `no task on the main thread longer than 50 ms (longest ${longest} ms)`);
+    }
     await context.close();
   });
 
   test('a device not in its Version-up mode gets the desktop’s box, then only Exit', async () => {
     const { page, context } = await demoPage('--normal-mode');
-    await page.click('#execute');
+    await waitForControls(page, everyControl);
+    await startUpdate(page);
     const box = await openDialog(page);
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Please set the Version-up mode.', 'warning']);
+    await expectNoAccessibilityViolations(page, 'an ERROR box open');
     await dismissDialog(page);
-    assert.deepEqual(enabledControls(await panelState(page)), ['exit']);
+    await waitForControls(page, ['exit']);
     await context.close();
   });
 
-  test('a device that goes silent times out after the desktop’s time, in wall time', async () => {
+  test('a device that goes silent times out after the desktop’s time, in wall time', async (t) => {
     const { page, context } = await demoPage('--pull-cable-after 3');
-    await page.click('#execute');
+    await waitForControls(page, everyControl);
+    await startUpdate(page);
     const box = await openDialog(page, 60000);
     assert.deepEqual([box.title, box.text], ['ERROR', 'Time out error(4)']);
     const lastCount = (await changesOf(page, 'bytes')).at(-1).at;
     const boxShown = (await changesOf(page, 'notice')).find((change) => change.value === true).at;
     // Seven attempts of 1000 one-millisecond polls each: 7000 ms on the desktop's clock.
     const waited = boxShown - lastCount;
-    console.log(`# silent code packet: the box after ${waited.toFixed(0)} ms`);
+    t.diagnostic(`silent code packet: the box after ${waited.toFixed(0)} ms`);
     assert.ok(waited >= 7000 && waited <= 7700, `${waited} ms`);
     await context.close();
   });
 
   test('leaving or reloading during an update asks first; staying lets the update finish', async () => {
     const { page, context } = await demoPage('--program-ms-per-packet 5');
-    await page.click('#execute');
-    await page.waitForFunction(() => /Writing/.test(document.getElementById('step').textContent));
+    await waitForControls(page, everyControl);
+    await startUpdate(page);
+    await waitForPanel(page, (state) => /Writing/.test(state.step), { timeout: 30000, what: 'a "Writing" step' });
+    await expectNoAccessibilityViolations(page, 'during an update');
     const asked = new Promise((resolve) =>
       page.once('dialog', async (dialog) => {
         resolve(dialog.type());
@@ -222,20 +279,26 @@ describe('Execute', () => {
 describe('Exit and the keyboard', () => {
   test('Exit closes the session: nothing can be pressed and the page says the tab may be closed', async () => {
     const { page, context } = await demoPage();
+    await waitForControls(page, everyControl);
     await page.click('#exit');
-    const state = await panelState(page);
-    assert.deepEqual(enabledControls(state), []);
-    assert.match(state.pageMessage, /You may close this tab/);
+    await waitForControls(page, []);
+    await waitForPanel(page, (shown) => /You may close this tab/.test(shown.pageMessage ?? ''), {
+      what: 'the page saying the tab may be closed',
+    });
+    await expectNoAccessibilityViolations(page, 'after Exit');
     await context.close();
   });
 
   test('the controls are reached in the window’s order and a box takes the focus and gives it back', async () => {
     const { page, context } = await demoPage();
-    const order = [];
+    await waitForControls(page, everyControl);
     await page.focus('#input-list');
-    for (let step = 0; step < 6; ++step) {
-      order.push(await page.evaluate(() => document.activeElement.id));
+    const order = [await page.evaluate(() => document.activeElement.id)];
+    // Five steps from the first control to the last: one more would leave the page for the
+    // browser's own controls (Firefox then keeps the keys from the page).
+    for (let step = 0; step < 5; ++step) {
       await page.keyboard.press('Tab');
+      order.push(await page.evaluate(() => document.activeElement.id));
     }
     assert.deepEqual(order, ['input-list', 'output-list', 'rescan', 'version-check', 'execute', 'exit']);
     await page.focus('#version-check');
@@ -244,8 +307,8 @@ describe('Exit and the keyboard', () => {
     assert.equal(box.focused, 'notice-ok');
     await page.keyboard.press('Escape');
     await page.waitForSelector('#notice:not([open])');
-    await page.waitForFunction(() => !document.getElementById('version-check').disabled);
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'version-check');
+    await waitForControls(page, everyControl);
+    await waitForFocus(page, 'version-check');
     await context.close();
   });
 });
