@@ -7,7 +7,9 @@
 #include "cli/Transcript.h"
 #include "device/DeviceFirmData.h"
 #include "firmware/FirmwareImages.h"
+#include "panel/RunStart.h"
 #include "platform/TabbedColumns.h"
+#include "update/PlanText.h"
 #include "update/UpdateEngine.h"
 
 #include <juce_core/juce_core.h>
@@ -188,11 +190,8 @@ private:
         document->setProperty("output", juce::String(outputName));
         if (transcript != nullptr)
             transcript->note("ports   in=\"" + inputName + "\" out=\"" + outputName + "\"");
-        const auto opened = engine.link().openPorts(env.midi, input, output);
-        if (opened == DeviceLink::PortsOpened::inputFailed)
-            return Outcome{"no-port", "Can't open MIDI In device.", ExitCode::noPort};
-        if (opened == DeviceLink::PortsOpened::outputFailed)
-            return Outcome{"no-port", "Can't open MIDI Out device.", ExitCode::noPort};
+        if (const char* problem = openPortsForRun(engine.link(), env.midi, input, output))
+            return Outcome{"no-port", problem, ExitCode::noPort};
         return std::nullopt;
     }
 
@@ -243,7 +242,7 @@ private:
         std::string message = "Interrupted";
         if (step)
         {
-            const auto region = regionName(step->process.region);
+            const std::string region = regionLabel(step->process.region);
             message +=
                 std::string(step->process.type == 0 ? " while erasing " : " while writing ") +
                 region + " (step " + std::to_string(step->number) + "/" +
@@ -293,7 +292,7 @@ private:
                              const std::string& image)
     {
         auto* entry = new juce::DynamicObject();
-        entry->setProperty("region", juce::String(regionName(region)));
+        entry->setProperty("region", juce::String(regionLabel(region)));
         entry->setProperty("device", textOrNull(device));
         entry->setProperty("image", juce::String(image));
         return juce::var(entry);
@@ -347,10 +346,9 @@ private:
 
     void showPlan(const UpdatePlan& plan)
     {
+        text() << planText(plan) << std::flush;
         juce::Array<juce::var> versions;
         juce::Array<juce::var> regions;
-        auto& shown = text();
-        shown << "Update plan:" << std::endl;
         for (const auto& entry : plan.regions)
         {
             const auto device = entry.deviceTagRead
@@ -358,32 +356,19 @@ private:
                                     : std::nullopt;
             const auto image = tagText(entry.imageTag).toStdString();
             versions.add(version(entry.region, device, image));
-            const auto name = regionName(entry.region);
-            shown << "  " << name << std::string(9 - name.size(), ' ')
-                  << device.value_or("(not read)") << " -> " << image;
             if (!entry.rewritten)
-            {
-                shown << "  unchanged" << std::endl;
                 continue;
-            }
             RomRegionSpan span;
             findRomRegion(entry.region, span);
-            uint32_t bytes = 0;
-            for (const auto& step : plan.steps)
-                if (step.type == 1 && step.region == entry.region)
-                    bytes = step.dataSize;
-            shown << "  write " << bytes << " bytes" << std::endl;
             auto* planned = new juce::DynamicObject();
-            planned->setProperty("region", juce::String(name));
+            planned->setProperty("region", juce::String(regionLabel(entry.region)));
             planned->setProperty("address", static_cast<int>(span.address));
             planned->setProperty("size", static_cast<int>(span.size));
-            planned->setProperty("bytes", static_cast<int>(bytes));
+            planned->setProperty("bytes", static_cast<int>(plannedBytes(plan, entry.region)));
             planned->setProperty("device", textOrNull(device));
             planned->setProperty("image", juce::String(image));
             regions.add(juce::var(planned));
         }
-        shown << "Total: " << regions.size() << " regions, " << plan.totalBytes << " bytes"
-              << std::endl;
         document->setProperty("versions", versions);
         auto* planned = new juce::DynamicObject();
         planned->setProperty("regions", regions);

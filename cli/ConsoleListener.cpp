@@ -3,16 +3,9 @@
 #include "device/LinkBuffers.h"
 #include "device/LinkProtocol.h"
 #include "firmware/FirmwareImages.h"
+#include "panel/PanelTexts.h"
 
-#include <array>
 #include <cstdio>
-
-std::string regionName(int region)
-{
-    static constexpr std::array<const char*, 5> names{"BOOT", "MAIN", "UPDATER", "DSP", "CPLD"};
-    const int slot = imageSlotForRegion(region);
-    return slot < 0 ? "?" : names[static_cast<size_t>(slot)];
-}
 
 ConsoleListener::ConsoleListener(std::ostream& progressStream, bool onTerminal,
                                  Transcript* transcriptOrNull)
@@ -28,9 +21,9 @@ void ConsoleListener::stepStarted(const UpdateStep& started)
     step = started;
     if (transcript != nullptr)
         transcript->note("step    " + stepLabel(started) + " " +
-                         regionName(started.process.region));
+                         regionLabel(started.process.region));
     if (!terminal)
-        progress << stepLabel(started) << ' ' << regionName(started.process.region) << std::endl;
+        progress << stepLabel(started) << ' ' << regionLabel(started.process.region) << std::endl;
 }
 
 void ConsoleListener::stepsCompleted()
@@ -44,7 +37,7 @@ void ConsoleListener::stepsCompleted()
         progress << std::endl;
         lineOpen = false;
     }
-    progress << "Complete!" << std::endl;
+    progress << PanelText::updateComplete << std::endl;
 }
 
 void ConsoleListener::bytesWritten(int32_t done, int32_t total)
@@ -83,7 +76,7 @@ void ConsoleListener::showTerminalProgress(int32_t done, int32_t total)
     }
     char text[160];
     std::snprintf(text, sizeof text, "\r%-20s %9d/%d bytes %5.1f %% %8.1f KiB/s %s left  ",
-                  step ? (stepLabel(*step) + " " + regionName(step->process.region)).c_str() : "",
+                  step ? (stepLabel(*step) + " " + regionLabel(step->process.region)).c_str() : "",
                   done, total, percent, rate / 1024.0, left);
     progress << text << std::flush;
     lineOpen = true;

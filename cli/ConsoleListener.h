@@ -10,9 +10,6 @@
 #include <ostream>
 #include <vector>
 
-// The region as the version report names it: BOOT, MAIN, UPDATER, DSP or CPLD.
-std::string regionName(int region);
-
 // What the engine reports, as the command line shows it: progress on `progress` (on a terminal
 // one line rewritten in place, otherwise a line per step and per 10 %), each exchange in the
 // transcript, and the notices kept for the end.

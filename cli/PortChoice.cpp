@@ -1,23 +1,9 @@
 #include "cli/PortChoice.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace
 {
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool holds(const std::string& name, const std::string& part)
-{
-    return lowerCase(name).find(lowerCase(part)) != std::string::npos;
-}
-
 std::optional<int> indexIn(const std::string& text)
 {
     int value = 0;
@@ -39,11 +25,6 @@ void listPorts(std::string& text, const char* heading, const std::vector<std::st
 }
 } // namespace
 
-bool namesTheDevice(const std::string& portName)
-{
-    return holds(portName, deviceNameMark);
-}
-
 PortPick pickPort(const std::vector<std::string>& names, const std::optional<std::string>& wanted,
                   const std::string& kind)
 {
@@ -60,7 +41,7 @@ PortPick pickPort(const std::vector<std::string>& names, const std::optional<std
     const std::string part = wanted.value_or(deviceNameMark);
     std::vector<int> matches;
     for (int i = 0; i < count; ++i)
-        if (holds(names[static_cast<size_t>(i)], part))
+        if (nameHolds(names[static_cast<size_t>(i)], part))
             matches.push_back(i);
     if (matches.size() == 1)
         return {matches.front(), {}};

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "panel/DevicePortName.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-// The text a QTR-4's port names hold.
-inline constexpr const char* deviceNameMark = "QTR-4";
-
-bool namesTheDevice(const std::string& portName);
 
 // One port picked from a list of names, or why none could be.
 struct PortPick

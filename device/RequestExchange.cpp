@@ -1,4 +1,5 @@
 #include "device/DeviceLink.h"
+#include "device/LinkNoticeTexts.h"
 #include "device/LinkProtocol.h"
 
 bool DeviceLink::sendAndWaitReply(const void* body, int length, int pollLimit)
@@ -84,7 +85,7 @@ DeviceLink::ExchangeOutcome DeviceLink::sendWithAttempts(const std::function<int
 
         if (lastAttempt)
         {
-            showError("Transfer error occurred.", NoticeKind::transferError);
+            showError(NoticeText::transferError, NoticeKind::transferError);
             return ExchangeOutcome::failed;
         }
     }

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# The web page's whole update through the kernel's USB-MIDI stack: headless Chromium in the
-# USB-MIDI VM of the Linux VM tests, its Web MIDI on ALSA's sequencer, the gadget "QTR-4" with
-# qtr4-emulator on the other side (tests/vm/web-midi-update.sh). Builds what is missing: the
-# desktop build's emulator and flash check (build/, or $BUILD_DIR) and the site (build-web/).
+# The web page through the kernel's USB-MIDI stack: headless Chromium and Firefox ESR in the
+# USB-MIDI VM of the Linux VM tests, their Web MIDI on ALSA's sequencer, the gadget "QTR-4" with
+# qtr4-emulator on the other side (tests/vm/web-midi-update.sh): a Version Check, an update, a pull
+# and a re-plug in each. Builds what it needs: the desktop build's emulator, flash check and
+# expected "Version" report (build/, or $BUILD_DIR) and the site (build-web/, or $WEB_BUILD_DIR).
+# Usage: test-web-vm.sh [BROWSER...]   (chromium, firefox; default both)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 out=${WEB_BUILD_DIR:-$root/build-web}
+export BUILD_DIR=$build WEB_BUILD_DIR=$out
 
 "$root/scripts/web/install-deps.sh"
-"$root/tests/vm/install-vm-deps.sh" "$build/vm-kernel" >/dev/null
-[ -f "$build/build.ninja" ] || "$root/scripts/build.sh" "$@"
-cmake --build "$build" --target qtr4_emulator flash_dump_check
-[ -f "$out/site/index.html" ] || "$root/scripts/build-web.sh"
+"$root/tests/vm/install-vm-deps.sh" --browsers "$build/vm-kernel" >/dev/null
+[ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
+cmake --build "$build" --target qtr4_emulator flash_dump_check expected_version_report
+# The site is built every time (an unchanged one in seconds): a stale page would test old code.
+"$root/scripts/build-web.sh" >/dev/null
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
 
 QTR_VM_KERNEL_DIR="$build/vm-kernel" "$root/tests/vm/web-midi-update.sh" "$out/site" \
-  "$build/emulator/qtr4-emulator" "$build/tests/vm/flash-dump-check" "$out/vm-results"
+  "$build/emulator/qtr4-emulator" "$build/tests/vm/flash-dump-check" \
+  "$build/tests/vm/expected-version-report" "$out/vm-results" "$@"

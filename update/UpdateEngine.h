@@ -44,7 +44,10 @@ public:
 
     // The update as the window's "Execute" runs it: identify, plan, apply.
     void updateDevice();
-    // Null after a failure (its notice shown) or the stop.
+    // Null after a failure, its notice shown. The stop is no failure: a version read it cuts
+    // short counts as read, so a plan still comes back, its device tags whatever the link's buffer
+    // last held (null only when the stop cut a read's last attempt). A caller tests the stop
+    // before it uses the plan.
     std::optional<UpdatePlan> createRomProcessList();
     // The notice that a plan without steps ends with.
     void reportNothingToUpdate();

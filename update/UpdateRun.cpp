@@ -57,7 +57,7 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
             deviceLink.setLastResult(LinkProtocol::resultOfRefusal(status));
             if (!shouldExit())
             {
-                deviceLink.showError("Transfer error occurred.", NoticeKind::transferError);
+                deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
                 return false;
             }
         }
@@ -92,7 +92,7 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
         deviceLink.setLastResult(status == LinkProtocol::notInVersionUpModeStatus
                                      ? 2
                                      : LinkProtocol::resultOfRefusal(status));
-        deviceLink.showError("Transfer error occurred.", NoticeKind::transferError);
+        deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
         return false;
     }
     deviceLink.setLastResult(0);

@@ -95,6 +95,26 @@ TEST_F(CliRunTest, UpdateWritesEveryRegionByteForByte)
     EXPECT_FALSE(device->isUpdating());
 }
 
+// The plan stands before the update as the web page's confirmation shows it, byte for byte.
+TEST_F(CliRunTest, UpdatePrintsThePlanFirst)
+{
+    installImages();
+    makeDevice(settingsWithImageTags({RomRegion::Dsp}));
+
+    const auto run = runCli({"update", "--yes"});
+
+    EXPECT_EQ(run.exitCode, ExitCode::done) << run.err;
+    EXPECT_TRUE(run.out.starts_with("Update plan:\n"
+                                    "  UPDATER  1.32 -> 1.32  unchanged\n"
+                                    "  BOOT     1.10 -> 1.10  unchanged\n"
+                                    "  MAIN     (not read) -> 2.04  write 1048576 bytes\n"
+                                    "  DSP      0.01 -> 1.07  write 634880 bytes\n"
+                                    "  CPLD     1.01 -> 1.01  unchanged\n"
+                                    "Total: 2 regions, 1683456 bytes\n"
+                                    "1/4 Erasing... MAIN\n"))
+        << run.out;
+}
+
 // The exit code and the window's text of each outcome.
 struct OutcomeCase
 {

@@ -70,3 +70,13 @@ TEST(PortListing, MarksTheDevicePortsAndNumbersEachList)
                                         "MIDI outputs:\n"
                                         "  (none)\n");
 }
+
+// The page starts its lists on the port this rule marks, as the command line picks it.
+TEST(DevicePortName, MarksANameHoldingTheDeviceInAnyCase)
+{
+    const std::vector<std::pair<std::string, bool>> names{
+        {"QTR-4", true},        {"QTR-4 MIDI 1", true}, {"Port 2 (qtr-4)", true},
+        {"QTR4 MIDI 1", false}, {"QTR-", false},        {"", false}};
+    for (const auto& [name, marked] : names)
+        EXPECT_EQ(namesTheDevice(name), marked) << name;
+}

@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
 # Installs what the VM test needs on Debian 12: the emulator and tools as packages, and Debian's
 # plain amd64 kernel unpacked (not installed) into a directory of its own, with its module index.
-# Usage: install-vm-deps.sh [KERNEL_DIR]   (default: build/vm-kernel in the repository)
-# Prints nothing on success but the kernel directory; safe to run again.
+# Usage: install-vm-deps.sh [--browsers] [KERNEL_DIR]   (default: build/vm-kernel in the repository)
+# With --browsers also the browsers the web page's VM test drives in the guest, which runs what
+# this machine has installed. Prints nothing on success but the kernel directory; safe to run again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+browsers=()
+if [ "${1:-}" = --browsers ]; then
+  browsers=(chromium firefox-esr)
+  shift
+fi
 kernel_dir=${1:-$root/build/vm-kernel}
 
 # udev marks the VM's sound cards initialised, which Chromium's Web MIDI waits for; iproute2 brings
 # up the loopback the page is served on.
 packages=(qemu-system-x86 busybox-static kmod cpio alsa-utils libasound2-dev jq udev iproute2)
 . "$root/scripts/lib/packages.sh"
-install_packages "${packages[@]}" >&2
+install_packages "${packages[@]}" "${browsers[@]}" >&2
 
 # The flavour that linux-image-amd64 points at; the cloud flavour has no sound drivers.
 resolve_kernel() {

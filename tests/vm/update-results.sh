@@ -5,9 +5,18 @@
 # returns the command's status;
 #   check_update_results RESULTS UPDATES
 # fails unless every request reached the device through the gadget and every code packet arrived
-# whole, and reports how fast the updates went (RESULTS/emulator.log, RESULTS/update-time).
+# whole, and reports how fast the updates went (RESULTS/emulator.log, RESULTS/update-time);
+#   frame_counts RESULTS
+# prints the emulator's broken frames and whole code packets ("none 0" when it gave no counts).
+frame_counts() {
+  local counts
+  counts=$(sed -n 's/.*: \([0-9]*\) broken frames, \([0-9]*\) code packets whole.*/\1 \2/p' \
+    "$1/emulator.log")
+  echo "${counts:-none 0}"
+}
+
 check_update_results() {
-  local results=$1 updates=$2 counts through_usb in_all broken broken_frames whole_packets
+  local results=$1 updates=$2 counts through_usb in_all broken_frames whole_packets
   local update_ms wire_bytes
   # Every request must have reached the device through the USB-MIDI gadget, none another way.
   counts=$(sed -n 's/.*: \([0-9]*\) requests (.*; \([0-9]*\) requests reached the device in all/\1 \2/p' \
@@ -19,9 +28,7 @@ check_update_results() {
   fi
 
   # Every code packet whole: a broken frame means the device lost a packet and a retry covered it.
-  broken=$(sed -n 's/.*: \([0-9]*\) broken frames, \([0-9]*\) code packets whole.*/\1 \2/p' \
-    "$results/emulator.log")
-  read -r broken_frames whole_packets <<<"${broken:-none 0}"
+  read -r broken_frames whole_packets <<<"$(frame_counts "$results")"
   if [ "$broken_frames" != 0 ]; then
     echo "FAIL: the device saw $broken_frames broken frames beside $whole_packets whole code" \
       "packets in $updates whole updates"

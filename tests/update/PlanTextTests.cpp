@@ -1,0 +1,131 @@
+// The plan's text, which the command line prints and the web page asks the user to confirm.
+
+#include "device/DeviceFirmData.h"
+#include "update/PlanText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+TagBytes tag(const std::string& text)
+{
+    TagBytes bytes{};
+    std::copy_n(text.begin(), std::min(text.size(), bytes.size() - 1), bytes.begin());
+    return bytes;
+}
+
+TagBytes erasedTag()
+{
+    TagBytes bytes{};
+    bytes.fill(0xFF);
+    return bytes;
+}
+
+// A region the plan saw; `written` bytes when it is rewritten, none when `written` is 0.
+struct Seen
+{
+    int region;
+    std::optional<std::string> device; // null: not read
+    std::string image;
+    uint32_t written;
+};
+
+UpdatePlan planOf(const std::vector<Seen>& seen)
+{
+    UpdatePlan plan;
+    for (const auto& entry : seen)
+    {
+        PlannedRegion planned;
+        planned.region = entry.region;
+        planned.deviceTagRead = entry.device.has_value();
+        if (entry.device)
+            planned.deviceTag = *entry.device == "erased" ? erasedTag() : tag(*entry.device);
+        planned.imageTag = tag(entry.image);
+        planned.rewritten = entry.written > 0;
+        plan.regions.push_back(planned);
+        if (!planned.rewritten)
+            continue;
+        RomRegionSpan span;
+        findRomRegion(entry.region, span);
+        plan.steps.push_back({0, span.address, span.size, nullptr, 0, entry.region});
+        plan.steps.push_back({1, span.address, span.size, nullptr, entry.written, entry.region});
+        plan.totalBytes += static_cast<int32_t>(entry.written);
+    }
+    return plan;
+}
+
+struct PlanCase
+{
+    const char* name;
+    std::vector<Seen> seen;
+    const char* text;
+};
+
+void PrintTo(const PlanCase& planCase, std::ostream* os)
+{
+    *os << planCase.name;
+}
+
+class PlanTextTest : public testing::TestWithParam<PlanCase>
+{
+};
+} // namespace
+
+TEST_P(PlanTextTest, NamesEachRegionItsVersionsAndWhatIsWritten)
+{
+    EXPECT_EQ(planText(planOf(GetParam().seen)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanTextTest,
+    testing::Values(PlanCase{"EveryRegionRewritten",
+                             {{RomRegion::SubSystem, "1.00", "1.32", 1048576},
+                              {RomRegion::Boot, "1.00", "1.10", 131072},
+                              {RomRegion::System, std::nullopt, "2.04", 1048576},
+                              {RomRegion::Dsp, "1.00", "1.07", 634880},
+                              {RomRegion::Cpld, "1.00", "1.01", 151552}},
+                             "Update plan:\n"
+                             "  UPDATER  1.00 -> 1.32  write 1048576 bytes\n"
+                             "  BOOT     1.00 -> 1.10  write 131072 bytes\n"
+                             "  MAIN     (not read) -> 2.04  write 1048576 bytes\n"
+                             "  DSP      1.00 -> 1.07  write 634880 bytes\n"
+                             "  CPLD     1.00 -> 1.01  write 151552 bytes\n"
+                             "Total: 5 regions, 3014656 bytes\n"},
+                    PlanCase{"UnchangedRegionsWriteNothing",
+                             {{RomRegion::SubSystem, "1.32", "1.32", 0},
+                              {RomRegion::Boot, "1.10", "1.10", 0},
+                              {RomRegion::System, std::nullopt, "2.04", 1048576},
+                              {RomRegion::Dsp, "0.01", "1.07", 634880},
+                              {RomRegion::Cpld, "1.01", "1.01", 0}},
+                             "Update plan:\n"
+                             "  UPDATER  1.32 -> 1.32  unchanged\n"
+                             "  BOOT     1.10 -> 1.10  unchanged\n"
+                             "  MAIN     (not read) -> 2.04  write 1048576 bytes\n"
+                             "  DSP      0.01 -> 1.07  write 634880 bytes\n"
+                             "  CPLD     1.01 -> 1.01  unchanged\n"
+                             "Total: 2 regions, 1683456 bytes\n"},
+                    // System's image missing: nothing is rewritten, the plan has no step.
+                    PlanCase{"NothingToWrite",
+                             {{RomRegion::SubSystem, "1.32", "1.32", 0},
+                              {RomRegion::System, std::nullopt, "-.--", 0}},
+                             "Update plan:\n"
+                             "  UPDATER  1.32 -> 1.32  unchanged\n"
+                             "  MAIN     (not read) -> -.--  unchanged\n"
+                             "Total: 0 regions, 0 bytes\n"},
+                    // An erased tag reads as "-.--"; a byte that is not printable as '?'.
+                    PlanCase{"ErasedAndDamagedDeviceTags",
+                             {{RomRegion::Boot, "erased", "1.10", 131072},
+                              {RomRegion::Cpld,
+                               "1.\x01"
+                               "1",
+                               "1.01", 151552}},
+                             "Update plan:\n"
+                             "  BOOT     -.-- -> 1.10  write 131072 bytes\n"
+                             "  CPLD     1.?1 -> 1.01  write 151552 bytes\n"
+                             "Total: 2 regions, 282624 bytes\n"}),
+    [](const testing::TestParamInfo<PlanCase>& param) { return param.param.name; });
