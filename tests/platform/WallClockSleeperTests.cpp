@@ -63,6 +63,7 @@ struct StretchCase
     const char* name;
     double timerFloor;
     int polls;
+    double firstTimer = 0.0;
 };
 
 void PrintTo(const StretchCase& stretch, std::ostream* os)
@@ -100,20 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Timers, WallClockSleeperStretch,
 
 namespace
 {
-struct WaitCase
-{
-    const char* name;
-    double timerFloor;
-    double firstTimer;
-    int polls;
-};
-
-void PrintTo(const WaitCase& wait, std::ostream* os)
-{
-    *os << wait.name;
-}
-
-class WallClockSleeperWaits : public testing::TestWithParam<WaitCase>
+class WallClockSleeperWaits : public WallClockSleeperStretch
 {
 };
 } // namespace
@@ -139,15 +127,15 @@ TEST_P(WallClockSleeperWaits, EachWaitLastsItsPollsAndGivesThePageBackFirst)
 
 INSTANTIATE_TEST_SUITE_P(
     Timers, WallClockSleeperWaits,
-    testing::Values(WaitCase{"Exact", 1.0, 0.0, 1000},
+    testing::Values(StretchCase{"Exact", 1.0, 1000},
                     // Ends 2 ms in hand: 251 timers for 1002 polls.
-                    WaitCase{"NestedTimersClampedTo4ms", 4.0, 0.0, 1002},
-                    WaitCase{"HiddenTabOncePerSecond", 1000.0, 0.0, 30000},
-                    WaitCase{"HiddenTabOncePerSecondShortWait", 1000.0, 0.0, 1500},
-                    WaitCase{"HiddenTabOncePerMinute", 60000.0, 0.0, 1000},
-                    WaitCase{"OneTimerStretchedTo60s", 1.0, 60000.0, 1000},
-                    WaitCase{"OneTimerStretchedTo60sLongWait", 1.0, 60000.0, 30000}),
-    [](const testing::TestParamInfo<WaitCase>& param) { return param.param.name; });
+                    StretchCase{"NestedTimersClampedTo4ms", 4.0, 1002},
+                    StretchCase{"HiddenTabOncePerSecond", 1000.0, 30000},
+                    StretchCase{"HiddenTabOncePerSecondShortWait", 1000.0, 1500},
+                    StretchCase{"HiddenTabOncePerMinute", 60000.0, 1000},
+                    StretchCase{"OneTimerStretchedTo60s", 1.0, 1000, 60000.0},
+                    StretchCase{"OneTimerStretchedTo60sLongWait", 1.0, 30000, 60000.0}),
+    [](const testing::TestParamInfo<StretchCase>& param) { return param.param.name; });
 
 TEST(WallClockSleeper, AMessageEndsTheWaitWithoutOwingTime)
 {
