@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { isDeepStrictEqual } from 'node:util';
+import { TimeoutError } from 'puppeteer-core';
 import { firefoxMidiPrefs, launchBrowser } from './browsers.mjs';
 
 export { browserName, launchBrowser } from './browsers.mjs';
@@ -39,6 +40,7 @@ function refusingFirefox(browser) {
 // profile answers its prompt with no (a SecurityError, what a person without the site-permission
 // add-on sees).
 export async function openPage(browser, url, { midi = 'granted', beforeLoad = null } = {}) {
+  if (!['granted', 'refused', 'absent', 'fake'].includes(midi)) throw new Error(`openPage: no MIDI situation "${midi}"`);
   const firefox = await isFirefox(browser);
   const origin = new URL(url).origin;
   const context = await (firefox && midi === 'refused' ? await refusingFirefox(browser) : browser).createBrowserContext();
@@ -115,34 +117,37 @@ export function enabledControls(state) {
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Reads the panel until `matches(state)` holds and returns that state; after `timeout` ms fails
-// with `what` and the last state seen. The page changes its controls in tasks of its own after a
-// click, a box closing, a plug event or a reply, so a single read can come too early.
-export async function waitForPanel(page, matches, { timeout = 10000, what = 'the expected panel' } = {}) {
+// with `what` and the last state seen (`describe` picks what of it to show). The page changes its
+// controls in tasks of its own after a click, a box closing, a plug event or a reply, so a single
+// read can come too early.
+export async function waitForPanel(page, matches, { timeout = 10000, what = 'the expected panel', describe = null } = {}) {
   const deadline = performance.now() + timeout;
   for (;;) {
     const state = await panelState(page);
     if (matches(state)) return state;
-    if (performance.now() > deadline)
-      assert.fail(`${what}: not seen within ${timeout} ms; last state: ${JSON.stringify(state, null, 1)}`);
+    if (performance.now() > deadline) {
+      const seen = describe ? describe(state) : JSON.stringify(state, null, 1);
+      assert.fail(`${what}: not seen within ${timeout} ms; last seen: ${seen}`);
+    }
     await pause(10);
   }
 }
 
 // Waits until exactly `expected` (names as enabledControls gives them) can be used.
 export async function waitForControls(page, expected, timeout = 10000) {
-  let last;
-  try {
-    return await waitForPanel(page, (state) => isDeepStrictEqual((last = enabledControls(state)), expected), { timeout });
-  } catch {
-    assert.deepEqual(last, expected, `the enabled controls after ${timeout} ms`);
-  }
+  return waitForPanel(page, (state) => isDeepStrictEqual(enabledControls(state), expected), {
+    timeout,
+    what: `the enabled controls ${JSON.stringify(expected)}`,
+    describe: (state) => `${JSON.stringify(enabledControls(state))} (step "${state.step}", message ${JSON.stringify(state.pageMessage)})`,
+  });
 }
 
 // Waits until the element with `id` has the focus; fails with the one that has it.
 export async function waitForFocus(page, id, timeout = 10000) {
   try {
     await page.waitForFunction((which) => document.activeElement?.id === which, { timeout }, id);
-  } catch {
+  } catch (error) {
+    if (!(error instanceof TimeoutError)) throw error;
     const focused = await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
     assert.equal(focused, id, `the focus after ${timeout} ms`);
   }
