@@ -9,7 +9,9 @@ extern "C"
     int qtr_midi_port_count(int output);
     // Writes the name, NUL-terminated and cut to `size` bytes, to `name`.
     void qtr_midi_port_name(int output, int index, char* name, int size);
-    // 1 when the port of the last listing could be opened.
+    // 1 once the port of the last listing is open, 0 when the browser would not open it. Waits
+    // for the browser to settle the open (and any close of that direction still pending), so it
+    // suspends the engine (Asyncify).
     int qtr_midi_open(int output, int index);
     void qtr_midi_close(int output);
     void qtr_midi_send(const uint8_t* data, int size);

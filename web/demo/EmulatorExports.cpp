@@ -105,6 +105,17 @@ extern "C"
         return counters.unknownCommands + counters.ignoredFrames;
     }
 
+    // Requests of one kind the device saw, by the emulator program's name for it ("begin", ...).
+    EMSCRIPTEN_KEEPALIVE int emu_requests_of(const char* kindName)
+    {
+        if (device == nullptr)
+            return 0;
+        for (const auto kind : allRequestKinds)
+            if (nameOf(kind) == kindName)
+                return device->counters().requestsOf(kind);
+        return -1;
+    }
+
     EMSCRIPTEN_KEEPALIVE const char* emu_region_check(int slot, const uint8_t* image, int size)
     {
         if (device == nullptr || slot < 0 || slot >= static_cast<int>(firmwareImages.size()))

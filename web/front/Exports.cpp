@@ -1,10 +1,13 @@
 // The engine's entry points for the page's script. Those that run the engine (open, the two
 // runs) may suspend and are called with {async: true}.
 
+#include "device/CodePacketFrame.h"
 #include "firmware/FirmwareImages.h"
 #include "firmware/MyMacUtility.h"
+#include "panel/DevicePortName.h"
 #include "panel/PanelTexts.h"
 #include "platform/web/WebMidiPorts.h"
+#include "update/NoticeTexts.h"
 #include "web/front/WebPanel.h"
 
 #include <emscripten/emscripten.h>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -22,30 +26,32 @@ std::unique_ptr<WebPanel> panel;
 struct NamedText
 {
     const char* key;
-    const char* text;
+    std::string text;
 };
 
-constexpr NamedText panelTexts[] = {
-    {"inputListName", PanelText::inputListName},
-    {"inputListCaption", PanelText::inputListCaption},
-    {"outputListName", PanelText::outputListName},
-    {"outputListCaption", PanelText::outputListCaption},
-    {"execute", PanelText::execute},
-    {"exit", PanelText::exit},
-    {"rescan", PanelText::rescan},
-    {"versionCheck", PanelText::versionCheck},
-    {"noDeviceHint", PanelText::noDeviceHint},
+// What the page's own texts tell of the engine's facts and words.
+const NamedText pageFacts[] = {
+    {"codePacketBytes", std::to_string(CodePacketFrame::largestFrameBytes)},
+    {"transferError", NoticeText::transferError},
+    {"updateComplete", PanelText::updateComplete},
 };
 } // namespace
 
 extern "C"
 {
-    EMSCRIPTEN_KEEPALIVE const char* qtr_panel_text(const char* key)
+    EMSCRIPTEN_KEEPALIVE const char* qtr_page_fact(const char* key)
     {
-        for (const auto& named : panelTexts)
-            if (std::strcmp(named.key, key) == 0)
-                return named.text;
+        for (const auto& named : pageFacts)
+            if (named.key == std::string_view(key))
+                return named.text.c_str();
         return "";
+    }
+
+    // 1 when a port's name marks the QTR-4: a list starts on the first such port, as the command
+    // line picks it.
+    EMSCRIPTEN_KEEPALIVE int qtr_names_device(const char* portName)
+    {
+        return namesTheDevice(portName) ? 1 : 0;
     }
 
     EMSCRIPTEN_KEEPALIVE int qtr_image_count()
@@ -86,6 +92,11 @@ extern "C"
     EMSCRIPTEN_KEEPALIVE void qtr_rescan()
     {
         panel->rescan();
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_ports_changed()
+    {
+        panel->portsChanged();
     }
 
     EMSCRIPTEN_KEEPALIVE void qtr_version_check(int input, int output)

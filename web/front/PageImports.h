@@ -13,9 +13,12 @@ extern "C"
     void qtr_show_bytes(double fraction, const char* counter);
     // A modal dialog with one "OK"; returns once it has been dismissed. Suspends the engine.
     void qtr_show_notice(int warning, const char* title, const char* text, int inColumns);
+    // Shows the update's plan and asks whether to begin; 1 for "Update". Suspends the engine.
+    int qtr_confirm_update(const char* plan);
 }
 
-// The bits of qtr_show_controls, also read by the page's script.
+// The bits of qtr_show_controls. The page's script spells them too (qtr4-page.js, controlBits):
+// change both together.
 enum PanelBits : int
 {
     inputListBit = 1,

@@ -4,6 +4,7 @@
 #include "panel/RunStart.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/TabbedColumns.h"
+#include "update/PlanText.h"
 #include "web/front/PageImports.h"
 
 WebPanel::WebPanel()
@@ -20,9 +21,27 @@ void WebPanel::open()
 
 void WebPanel::rescan()
 {
+    controls.listsRescanned(showLists());
+    showControls();
+}
+
+bool WebPanel::showLists()
+{
     const bool haveBothLists = !midi.getInputNames().isEmpty() && !midi.getOutputNames().isEmpty();
     qtr_show_lists();
-    controls.listsRescanned(haveBothLists);
+    return haveBothLists;
+}
+
+void WebPanel::portsChanged()
+{
+    // Where the window lets a person rescan, a plug event is that rescan; elsewhere (after an
+    // update, after a failed identification) only the lists may change.
+    if (controls.rescan)
+    {
+        rescan();
+        return;
+    }
+    showLists();
     showControls();
 }
 
@@ -48,10 +67,40 @@ void WebPanel::execute(int input, int output)
 {
     if (!startRun(PanelControls::Worker::update, input, output))
         return;
-    engine.updateDevice();
-    // As in the window: after an update, whatever its end, only "Exit" comes back.
-    controls.exit = true;
-    showControls();
+    identifyPlanAndUpdate();
+}
+
+// The window's update, with one stop between the plan and the begin-update: a page can be closed
+// or its browser may cut long messages (Linux), so nothing is erased before the person has seen
+// the plan and agreed to it.
+void WebPanel::identifyPlanAndUpdate()
+{
+    const auto onlyExit = [this]
+    {
+        // As in the window: after an update, whatever its end, only "Exit" comes back.
+        controls.exit = true;
+        showControls();
+    };
+    if (engine.link().checkID() < 0 || stopRaised)
+        return onlyExit();
+    const auto plan = engine.createRomProcessList();
+    if (!plan)
+        return onlyExit();
+    if (plan->steps.empty())
+    {
+        engine.reportNothingToUpdate();
+        return onlyExit();
+    }
+    if (qtr_confirm_update(planText(*plan).c_str()) == 0)
+    {
+        // Nothing was begun: every control comes back, as after a version check.
+        controls.inputList = controls.outputList = true;
+        controls.controlsReleased(ControlsBack::all);
+        showControls();
+        return;
+    }
+    engine.applyPlan(*plan);
+    onlyExit();
 }
 
 void WebPanel::exit()

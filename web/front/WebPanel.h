@@ -16,7 +16,10 @@ public:
     // Loads the images the page has stored (each that cannot be used is a box) and lists the
     // ports.
     void open();
+    // "Rescan Device".
     void rescan();
+    // A device plugged in or out: the lists follow it, the enabled states stay the window's.
+    void portsChanged();
     void versionCheck(int input, int output);
     void execute(int input, int output);
     // Closes the ports and ends the session: nothing more reaches the device.
@@ -27,6 +30,9 @@ public:
 
 private:
     bool startRun(PanelControls::Worker worker, int input, int output);
+    void identifyPlanAndUpdate();
+    // Lists the ports again and shows them; true when both lists hold one.
+    bool showLists();
     void showControls();
     void showError(const char* text);
 

@@ -8,7 +8,11 @@ mergeInto(LibraryManager.library, {
     stringToUTF8(Module.page.midi.name(output !== 0, index), name, size);
   },
   qtr_midi_open: function (output, index) {
-    return Module.page.midi.open(output !== 0, index) ? 1 : 0;
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.midi.open(output !== 0, index).then(function (opened) {
+        wakeUp(opened ? 1 : 0);
+      });
+    });
   },
   qtr_midi_close: function (output) {
     Module.page.midi.close(output !== 0);
@@ -43,6 +47,14 @@ mergeInto(LibraryManager.library, {
     return Asyncify.handleSleep(function (wakeUp) {
       Module.page.showNotice(notice).then(function () {
         wakeUp();
+      });
+    });
+  },
+  qtr_confirm_update: function (plan) {
+    var text = UTF8ToString(plan);
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.confirmUpdate(text).then(function (confirmed) {
+        wakeUp(confirmed ? 1 : 0);
       });
     });
   },

@@ -57,13 +57,16 @@ function withBytes(bytes, use) {
 }
 
 // What tests ask of the device: whether each image slot's region holds its image, stray writes,
-// and the frames it received and could not take.
+// the frames it received and could not take, and the requests it saw of each kind.
 function check(images) {
   const problems = images.map((image, slot) =>
     withBytes(image, (at, size) => device.UTF8ToString(device._emu_region_check(slot, at, size))),
   );
   problems.push(device.UTF8ToString(device._emu_flash_check()));
-  return { problems, notTaken: device._emu_frames_not_taken(), frames: device._emu_received_frames() };
+  const requests = {};
+  for (const kind of ['identity', 'begin', 'erase', 'code', 'end', 'read'])
+    requests[kind] = device.ccall('emu_requests_of', 'number', ['string'], [kind]);
+  return { problems, notTaken: device._emu_frames_not_taken(), frames: device._emu_received_frames(), requests };
 }
 
 const ready = createQtr4Emulator({

@@ -18,6 +18,9 @@
   const browsersThatWork =
     'Chrome, Edge and Opera on Windows, macOS, Linux and ChromeOS support it, and Firefox does ' +
     'after asking for a site permission.';
+  const sequencerCommand = 'sudo modprobe -r snd-seq-midi && sudo modprobe snd-seq-midi output_buffer_size=65536';
+  // Facts and words of the engine's own (codePacketBytes, transferError, updateComplete) are
+  // filled in from it: `fact(key)`.
   const pageTexts = {
     noWebMidi:
       'This browser cannot reach MIDI devices (it has no Web MIDI), so it cannot update the QTR-4. ' +
@@ -36,20 +39,49 @@
       'The session has ended and the MIDI ports are closed. You may close this tab, or reload ' +
       'the page to start again.',
     leaveDuringUpdate: 'The firmware update is still running.',
-    linuxSequencer: [
+    loadingUpdater: 'Loading the updater…',
+    loadingImages: (arrived, total) =>
+      `Loading the firmware images: ${megabytes(arrived)}` + (total > 0 ? ` of ${megabytes(total)} MB…` : ' MB so far…'),
+    onlyExitLeft:
+      'To check or update the QTR-4 again, reload this page and choose its ports again. The ' +
+      'device keeps everything written to it so far, and an update that did not finish can ' +
+      'simply be run again.',
+    restartFirefox:
+      'Firefox does not reach a MIDI device again once it has been disconnected while Firefox ' +
+      'was running, not even after a reload: if the QTR-4 was disconnected since Firefox ' +
+      'started, quit Firefox completely and start it again before you update.',
+    linuxSequencer: (fact) => [
       "On Linux the browser's MIDI passes through ALSA's sequencer, whose output buffer holds " +
-        '4096 bytes unless set otherwise, and the update sends 4700-byte messages: some arrive cut ' +
-        'short and are sent again, and an update may end with "Transfer error occurred.". Before ' +
-        'updating, run ',
-      'sudo modprobe -r snd-seq-midi && sudo modprobe snd-seq-midi output_buffer_size=65536',
+        `4096 bytes unless set otherwise, and the update sends ${fact('codePacketBytes')}-byte ` +
+        'messages. With that default, in our trials Firefox cut every one of them at 4095 bytes, ' +
+        'so the device refused them and the update stopped right after the first region had been ' +
+        'erased; Chromium cut 0, 4 and 18 of them in three updates and sent each again whole, but ' +
+        `an update may still end with "${fact('transferError')}". Before updating, run `,
+      sequencerCommand,
       ', or use the desktop updater.',
     ],
+    // The confirmation's shorter form of the Linux note.
+    linuxBeforeUpdate: (fact) => [
+      `Linux: unless ALSA's sequencer has room for the update's ${fact('codePacketBytes')}-byte ` +
+        'messages, Firefox cuts every one of them and the update stops after the first region ' +
+        'has been erased (Chromium cuts some and sends them again). Cancel and run ',
+      sequencerCommand,
+      ' first, or use the desktop updater.',
+    ],
+    confirmWarning: (fact) =>
+      `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
   };
+
+  function megabytes(bytes) {
+    return (bytes / 1e6).toFixed(1);
+  }
 
   let engine = null;
   let running = null; // 'versionCheck' or 'update' while the engine runs
   let ended = false;
-  let rescanWhenIdle = false;
+  let followPortsWhenIdle = false;
+  let runsStarted = 0;
+  let updateBegun = false; // from "Update" in the confirmation to the run's end
 
   // ---- MIDI ----------------------------------------------------------------------------------
 
@@ -76,21 +108,41 @@
       const port = this.listed[output ? 1 : 0][index];
       return port ? port.name || '' : '';
     },
-    open(output, index) {
-      const port = this.listed[output ? 1 : 0][index];
+    // Closes started by an earlier run, per direction, until they have settled. A browser
+    // settles open() and close() later, in the order it received them; a port reopened before
+    // its close has settled would be closed again after the open and stay deaf.
+    closing: [null, null],
+
+    // Settles with true once the port is open, false when the browser would not open it (held
+    // by another program) or it has gone.
+    async open(output, index) {
+      const direction = output ? 1 : 0;
+      const port = this.listed[direction][index];
       if (!port || port.state === 'disconnected') return false;
-      if (!output) port.onmidimessage = onMidiMessage;
-      // Opening completes later; a port that fails to open shows as the device not answering.
-      port.open().catch(() => {});
-      this.openPorts[output ? 1 : 0] = port;
+      await this.closing[direction];
+      try {
+        if (!output) port.onmidimessage = onMidiMessage;
+        await port.open();
+      } catch (refused) {
+        if (!output) port.onmidimessage = null;
+        return false;
+      }
+      this.openPorts[direction] = port;
       return true;
     },
     close(output) {
-      const port = this.openPorts[output ? 1 : 0];
-      this.openPorts[output ? 1 : 0] = null;
+      const direction = output ? 1 : 0;
+      const port = this.openPorts[direction];
+      this.openPorts[direction] = null;
       if (!port) return;
       if (!output) port.onmidimessage = null;
-      port.close().catch(() => {});
+      const settled = Promise.resolve()
+        .then(() => port.close())
+        .catch(() => {});
+      this.closing[direction] = settled;
+      settled.then(() => {
+        if (this.closing[direction] === settled) this.closing[direction] = null;
+      });
     },
     send(bytes) {
       const port = this.openPorts[1];
@@ -143,8 +195,10 @@
   function showLists() {
     lists.forEach((list, direction) => {
       list.replaceChildren();
-      midi.listed[direction].forEach((port) => list.add(new Option(port.name || '')));
-      list.selectedIndex = list.length > 0 ? 0 : -1;
+      const names = midi.listed[direction].map((port) => port.name || '');
+      const device = names.findIndex((name) => engine.ccall('qtr_names_device', 'number', ['string'], [name]) === 1);
+      for (const name of names) list.add(new Option(name));
+      list.selectedIndex = names.length === 0 ? -1 : Math.max(device, 0);
     });
   }
 
@@ -154,6 +208,8 @@
   function showControls(enabledBits, hintShown) {
     for (const [control, bit] of controlBits) control.disabled = (enabledBits & bit) === 0;
     $('hint').hidden = !hintShown;
+    const onlyExit = enabledBits === controlBits.find(([control]) => control === $('exit'))[1];
+    showNextStep(runsStarted > 0 && onlyExit && !ended);
     if (focusWhenEnabled && !focusWhenEnabled.disabled) {
       focusWhenEnabled.focus();
       focusWhenEnabled = null;
@@ -164,8 +220,12 @@
     $('step').textContent = text;
   }
 
+  // The window's bar: the fill and the whole-number percentage on it.
   function showBytes(fraction, counter) {
-    $('progress').value = fraction;
+    const percent = Math.round(Math.min(Math.max(fraction, 0), 1) * 100);
+    $('progress').setAttribute('aria-valuenow', String(percent));
+    $('progress-fill').style.width = `calc(${fraction * 100}% - ${fraction * 2}px)`;
+    $('progress-text').textContent = `${percent}%`;
     $('bytes').textContent = counter;
   }
 
@@ -173,45 +233,93 @@
   function showNotice(notice) {
     const dialog = $('notice');
     $('notice-icon').textContent = notice.warning ? '\u26a0\ufe0f' : '\u2139\ufe0f';
-    $('notice-title-text').textContent = notice.title;
+    $('notice-title').textContent = notice.title;
+    // A box without a title has no heading at all; its text names it.
+    $('notice-title').hidden = !notice.title;
     const text = $('notice-text');
     text.textContent = notice.text;
     text.classList.toggle('columns', notice.inColumns);
     dialog.dataset.kind = notice.warning ? 'warning' : 'information';
     // A box without a title is named by its text.
     dialog.setAttribute('aria-labelledby', notice.title ? 'notice-title' : 'notice-text');
+    return showModal(dialog, $('notice-ok'));
+  }
+
+  // Opens `dialog` modal with the focus on `button`; resolves with its return value once it has
+  // closed (Escape: ''), and gives the focus back.
+  function showModal(dialog, button) {
     const focusBefore = document.activeElement;
+    dialog.returnValue = '';
     return new Promise((resolve) => {
       dialog.addEventListener(
         'close',
         () => {
           if (focusBefore && focusBefore !== document.body && !focusBefore.disabled) focusBefore.focus();
-          resolve();
+          resolve(dialog.returnValue);
         },
         { once: true },
       );
       dialog.showModal();
-      $('notice-ok').focus();
+      button.focus();
     });
   }
 
+  // The plan of the update before anything is erased; resolves with true for "Update".
+  async function confirmUpdate(planText) {
+    $('confirm-plan').textContent = planText;
+    $('confirm-warning').textContent = pageTexts.confirmWarning(fact);
+    const linux = $('confirm-linux');
+    linux.replaceChildren(...(onLinux() ? [sequencerParagraph(pageTexts.linuxBeforeUpdate)] : []), ...firefoxParagraphs());
+    linux.hidden = linux.childElementCount === 0;
+    updateBegun = (await showModal($('confirm'), $('confirm-update'))) === 'update';
+    return updateBegun;
+  }
+
+  // Each message stays: a later one (say, no MIDI) must not hide an earlier one (a demo option).
   function showPageMessage(text) {
     const message = $('page-message');
-    message.textContent = text;
+    const paragraph = document.createElement('p');
+    paragraph.textContent = text;
+    message.append(paragraph);
     message.hidden = false;
   }
 
+  function showNextStep(shown) {
+    $('next-step').textContent = shown ? pageTexts.onlyExitLeft : '';
+    $('next-step').hidden = !shown;
+  }
+
+  function fact(key) {
+    return engine.ccall('qtr_page_fact', 'string', ['string'], [key]);
+  }
+
   // ChromeOS names itself CrOS and reaches MIDI its own way.
-  function showPlatformNote() {
+  function onLinux() {
     const agent = navigator.userAgent;
-    if (/Linux/.test(agent) && !/CrOS|Android/.test(agent)) {
-      const note = $('platform-note');
-      const [before, command, after] = pageTexts.linuxSequencer;
-      const code = document.createElement('code');
-      code.textContent = command;
-      note.replaceChildren(before, code, after);
-      note.hidden = false;
-    }
+    return /Linux/.test(agent) && !/CrOS|Android/.test(agent);
+  }
+
+  function paragraphOf(...parts) {
+    const paragraph = document.createElement('p');
+    paragraph.append(...parts);
+    return paragraph;
+  }
+
+  function sequencerParagraph(text = pageTexts.linuxSequencer) {
+    const [before, command, after] = text(fact);
+    const code = document.createElement('code');
+    code.textContent = command;
+    return paragraphOf(before, code, after);
+  }
+
+  function firefoxParagraphs() {
+    return /Firefox\//.test(navigator.userAgent) ? [paragraphOf(pageTexts.restartFirefox)] : [];
+  }
+
+  function showPlatformNote() {
+    const note = $('platform-note');
+    note.replaceChildren(...(onLinux() ? [sequencerParagraph()] : []), ...firefoxParagraphs());
+    note.hidden = note.childElementCount === 0;
   }
 
   // ---- The controls --------------------------------------------------------------------------
@@ -219,6 +327,7 @@
   async function run(kind, entry) {
     if (running || ended) return;
     running = kind;
+    ++runsStarted;
     // The pressed button is disabled while the run lasts; the focus comes back to it, or to the
     // first control left usable, when the run ends.
     const pressed = document.activeElement;
@@ -233,22 +342,22 @@
       showPageMessage(pageTexts.engineStopped + error);
     } finally {
       running = null;
+      updateBegun = false;
       if (focusWhenEnabled) {
         const usable = controlBits.map(([control]) => control).find((control) => !control.disabled);
         if (usable) usable.focus();
         focusWhenEnabled = null;
       }
-      if (rescanWhenIdle && !ended) {
-        rescanWhenIdle = false;
-        engine._qtr_rescan();
+      if (followPortsWhenIdle && !ended) {
+        followPortsWhenIdle = false;
+        engine._qtr_ports_changed();
       }
     }
   }
 
   function rescan() {
-    if (ended) return;
-    if (running) rescanWhenIdle = true;
-    else engine._qtr_rescan();
+    if (ended || running) return;
+    engine._qtr_rescan();
   }
 
   // The lists follow a device plugged in or out; a port merely opened or closed changes nothing.
@@ -260,7 +369,9 @@
     const now = portsSignature();
     if (now === pluggedPorts) return;
     pluggedPorts = now;
-    rescan();
+    if (ended) return;
+    if (running) followPortsWhenIdle = true;
+    else engine._qtr_ports_changed();
   }
 
   function exit() {
@@ -313,39 +424,73 @@
     return sources;
   }
 
-  async function storeImages() {
-    for (let slot = 0; slot < engine._qtr_image_count(); ++slot) {
-      const file = engine.UTF8ToString(engine._qtr_image_file(slot));
-      let bytes;
-      try {
-        const response = await fetch(file, { cache: 'no-cache' });
-        if (!response.ok) continue; // a missing image: that region is left alone
-        bytes = new Uint8Array(await response.arrayBuffer());
-      } catch (unreachable) {
-        continue;
-      }
-      withBytes(bytes, (at, size) => engine._qtr_store_image(slot, at, size));
-    }
+  // Fetches the images side by side, telling how much has arrived; resolves with each slot's
+  // bytes, or null for an image the host does not have (that region is then left alone).
+  async function fetchImages(showArrived) {
+    const files = [];
+    for (let slot = 0; slot < engine._qtr_image_count(); ++slot) files.push(engine.UTF8ToString(engine._qtr_image_file(slot)));
+    const arrived = files.map(() => 0);
+    const expected = files.map(() => 0);
+    const tell = () => showArrived(arrived.reduce((a, b) => a + b, 0), expected.reduce((a, b) => a + b, 0));
+    return Promise.all(
+      files.map(async (file, slot) => {
+        try {
+          const response = await fetch(file, { cache: 'no-cache' });
+          if (!response.ok) return null;
+          expected[slot] = Number(response.headers.get('Content-Length')) || 0;
+          if (!response.body) return new Uint8Array(await response.arrayBuffer());
+          const pieces = [];
+          const reader = response.body.getReader();
+          for (;;) {
+            const { done, value } = await reader.read();
+            if (done) break;
+            pieces.push(value);
+            arrived[slot] += value.length;
+            tell();
+          }
+          const bytes = new Uint8Array(arrived[slot]);
+          let at = 0;
+          for (const piece of pieces) {
+            bytes.set(piece, at);
+            at += piece.length;
+          }
+          return bytes;
+        } catch (unreachable) {
+          return null;
+        }
+      }),
+    );
   }
 
-  function showPanelTexts() {
-    const text = (key) => engine.ccall('qtr_panel_text', 'string', ['string'], [key]);
-    for (const element of document.querySelectorAll('[data-text]')) element.textContent = text(element.dataset.text);
-    for (const element of document.querySelectorAll('[data-name]')) element.name = text(element.dataset.name);
+  function storeImages(images) {
+    images.forEach((bytes, slot) => {
+      if (bytes) withBytes(bytes, (at, size) => engine._qtr_store_image(slot, at, size));
+    });
+  }
+
+  function showLoading(text) {
+    $('loading').textContent = text;
+    $('loading').hidden = !text;
   }
 
   async function start() {
+    showLoading(pageTexts.loadingUpdater);
     try {
       engine = await window.createQtr4Engine({
-        page: { midi, wait, showLists, showControls, showStep, showBytes, showNotice },
+        page: { midi, wait, showLists, showControls, showStep, showBytes, showNotice, confirmUpdate },
       });
     } catch (error) {
+      showLoading('');
       showPageMessage(pageTexts.engineFailed + error);
       return;
     }
-    showPanelTexts();
     showPlatformNote();
-    const [sources] = await Promise.all([midiSources(), storeImages()]);
+    showLoading(pageTexts.loadingImages(0, 0));
+    const [sources, images] = await Promise.all([
+      midiSources(),
+      fetchImages((arrived, total) => showLoading(pageTexts.loadingImages(arrived, total))),
+    ]);
+    storeImages(images);
     midi.sources = sources;
     for (const source of sources) source.onstatechange = followPlugging;
 
@@ -355,13 +500,14 @@
     $('exit').addEventListener('click', exit);
     panel.addEventListener('submit', (event) => event.preventDefault());
     window.addEventListener('beforeunload', (event) => {
-      if (running !== 'update') return;
+      if (!updateBegun) return;
       event.preventDefault();
       event.returnValue = pageTexts.leaveDuringUpdate;
     });
 
     pluggedPorts = portsSignature();
     await engine.ccall('qtr_open', null, [], [], { async: true });
+    showLoading('');
     panel.setAttribute('aria-busy', 'false');
     document.body.dataset.ready = 'true';
     performance.mark('qtr4-ready');

@@ -1,0 +1,289 @@
+// The page against ports that behave as a browser's on a real system (fake-midi.mjs): opens and
+// closes that settle later, a port another program holds, the cable pulled and plugged in again,
+// and the enabled states after each kind of ending.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serveSite } from './site-server.mjs';
+import { installFakeMidi } from './fake-midi.mjs';
+import {
+  dismissDialog,
+  enabledControls,
+  launchBrowser,
+  openDialog,
+  openPage,
+  panelState,
+  waitUntilReady,
+} from './page-driver.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
+const device = 'QTR-4 MIDI 1';
+const emulated = 'QTR-4 (emulated)';
+const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
+const listsAndExit = ['input', 'output', 'exit'];
+
+let browser;
+let site;
+
+before(async () => {
+  site = await serveSite(siteFolder);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await site?.close();
+});
+
+async function fakePage(fakeOptions = {}) {
+  const opened = await openPage(browser, `${site.origin}/`, {
+    midi: 'fake',
+    beforeLoad: (page) => installFakeMidi(page, fakeOptions),
+  });
+  await waitUntilReady(opened.page);
+  return opened;
+}
+
+async function demoPage(options = '') {
+  const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
+  const opened = await openPage(browser, `${site.origin}/${query}`);
+  await waitUntilReady(opened.page);
+  return opened;
+}
+
+// Waits until `check(state)` holds for the panel; fails with the last state seen.
+async function panelBecomes(page, check, what, timeout = 10000) {
+  const deadline = Date.now() + timeout;
+  let state;
+  for (;;) {
+    state = await panelState(page);
+    if (check(state)) return state;
+    if (Date.now() > deadline) assert.fail(`${what}: still ${JSON.stringify(state)}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+const controlsBecome = (page, expected, timeout) =>
+  panelBecomes(
+    page,
+    (state) => JSON.stringify(enabledControls(state)) === JSON.stringify(expected),
+    `enabled controls ${JSON.stringify(expected)}`,
+    timeout,
+  );
+
+async function requestsSeen(page) {
+  return page.evaluate(async () => (await window.qtr4Demo.check([])).requests);
+}
+
+// Chooses the device in both lists, as a person would, whatever the lists started on.
+async function chooseDevice(page) {
+  for (const list of ['#input-list', '#output-list']) {
+    await page.$eval(list, (select, name) => {
+      select.selectedIndex = [...select.options].findIndex((option) => option.text === name);
+    }, device);
+  }
+}
+
+async function versionCheck(page) {
+  await page.click('#version-check');
+  const box = await openDialog(page, 40000);
+  assert.deepEqual([box.title, box.kind], ['Version', 'information'], `the box said: ${box.title} ${box.text}`);
+  assert.match(box.text, /^BOOT:\s+1\.00 -> 1\.10$/m);
+  await dismissDialog(page);
+  await controlsBecome(page, everyControl);
+}
+
+// Presses Execute and agrees to the plan; a box instead of the confirmation is left for the
+// caller to read.
+async function pressExecuteAndConfirm(page) {
+  await page.click('#execute');
+  await page.waitForSelector('#confirm[open], #notice[open]', { timeout: 60000 });
+  if (await page.$('#confirm[open]')) await page.click('#confirm-update');
+}
+
+describe('ports that settle late, as a browser’s do', () => {
+  test('each list starts on the QTR-4’s port, not on the first', async () => {
+    const { page, context } = await fakePage();
+    const state = await panelState(page);
+    assert.deepEqual(state.input.options, ['Studio Keys', device]);
+    assert.deepEqual(state.output.options, ['Soft Synth', device]);
+    assert.equal(state.input.selected, 1);
+    assert.equal(state.output.selected, 1);
+    await context.close();
+  });
+
+  test('Version Check, then Execute in the same page, reaches the device and updates it', async () => {
+    const { page, context } = await fakePage();
+    await chooseDevice(page);
+    await versionCheck(page);
+    await pressExecuteAndConfirm(page);
+    const box = await openDialog(page, 120000);
+    assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
+    await dismissDialog(page);
+    await controlsBecome(page, ['exit']);
+    const requests = await requestsSeen(page);
+    assert.equal(requests.identity, 2, 'one identification per press');
+    assert.equal(requests.end, 1);
+    await context.close();
+  });
+
+  test('after the cable is pulled and plugged in again, Version Check reaches the device', async () => {
+    const { page, context } = await fakePage();
+    await chooseDevice(page);
+    await versionCheck(page);
+    await page.evaluate(() => window.qtr4Fake.setPlugged(false));
+    await panelBecomes(page, (state) => !state.input.options.includes(device), 'the device leaves the lists');
+    await page.evaluate(() => window.qtr4Fake.setPlugged(true));
+    await panelBecomes(page, (state) => state.input.options.includes(device) && state.output.options.includes(device), 'the device back');
+    await controlsBecome(page, everyControl);
+    await chooseDevice(page);
+    await versionCheck(page);
+    await context.close();
+  });
+});
+
+describe('a port the browser cannot open', () => {
+  const cases = [
+    { port: 'input', text: "Can't open MIDI In device." },
+    { port: 'output', text: "Can't open MIDI Out device." },
+  ];
+  for (const { port, text } of cases) {
+    test(`the ${port}: the window’s box at once, nothing sent, every control as before`, async () => {
+      const { page, context } = await fakePage();
+      await chooseDevice(page);
+      await page.evaluate((type) => window.qtr4Fake.refuse(type), port);
+      const pressed = Date.now();
+      await page.click('#version-check');
+      const box = await openDialog(page, 5000);
+      assert.ok(Date.now() - pressed < 5000);
+      assert.deepEqual([box.title, box.text, box.kind], ['ERROR', text, 'warning']);
+      assert.deepEqual(await page.evaluate(() => window.qtr4Fake.sent), []);
+      await dismissDialog(page);
+      await controlsBecome(page, everyControl);
+      await context.close();
+    });
+  }
+
+  test('an input that will not open leaves the output of an earlier press open', async () => {
+    const { page, context } = await fakePage();
+    await chooseDevice(page);
+    await versionCheck(page);
+    await page.evaluate(() => window.qtr4Fake.refuse('input'));
+    await page.click('#version-check');
+    const box = await openDialog(page, 5000);
+    assert.equal(box.text, "Can't open MIDI In device.");
+    await dismissDialog(page);
+    const [input, output] = await page.evaluate(() => window.qtr4Fake.connections());
+    assert.equal(output, 'open');
+    assert.notEqual(input, 'open');
+    await context.close();
+  });
+});
+
+describe('the confirmation before anything is erased', () => {
+  test('shows the plan and the warning; Cancel sends no begin-update and gives every control back', async () => {
+    const { page, context } = await demoPage();
+    await page.click('#execute');
+    await page.waitForSelector('#confirm[open]', { timeout: 20000 });
+    const shown = await page.evaluate(() => ({
+      plan: document.getElementById('confirm-plan').textContent,
+      warning: document.getElementById('confirm-warning').textContent,
+      focused: document.activeElement.id,
+      modal: document.getElementById('confirm').matches(':modal'),
+      buttons: [...document.querySelectorAll('#confirm button')].map((button) => button.textContent),
+    }));
+    assert.match(shown.plan, /^Update plan:\n/);
+    assert.match(shown.plan, /^ {2}BOOT {5}1\.00 -> 1\.10 {2}write \d+ bytes$/m);
+    assert.match(shown.plan, /^Total: \d+ regions, \d+ bytes$/m);
+    assert.match(shown.warning, /Do not disconnect the QTR-4 or close this page until the page shows "Complete!"/);
+    assert.deepEqual(shown.buttons, ['Cancel', 'Update']);
+    assert.ok(shown.modal);
+    assert.equal(shown.focused, 'confirm-update');
+    assert.deepEqual(enabledControls(await panelState(page)), []);
+
+    await page.click('#confirm-cancel');
+    await controlsBecome(page, everyControl);
+    const requests = await requestsSeen(page);
+    assert.deepEqual([requests.begin, requests.erase, requests.code], [0, 0, 0]);
+    assert.equal(await page.$('#notice[open]'), null, 'no box after Cancel');
+    await context.close();
+  });
+
+  test('Escape cancels as well', async () => {
+    const { page, context } = await demoPage();
+    await page.click('#execute');
+    await page.waitForSelector('#confirm[open]', { timeout: 20000 });
+    await page.keyboard.press('Escape');
+    await controlsBecome(page, everyControl);
+    assert.equal((await requestsSeen(page)).begin, 0);
+    await context.close();
+  });
+});
+
+describe('a device plugged in or out after a run', () => {
+  // Each ending leaves the window's enabled states; a plug event may change the lists, never them.
+  const endings = [
+    {
+      name: 'an update that completed',
+      options: '',
+      run: async (page) => {
+        await pressExecuteAndConfirm(page);
+        return openDialog(page, 120000);
+      },
+      text: 'Firmware update completed!',
+      after: ['exit'],
+    },
+    {
+      name: 'an update the device refused',
+      options: '--normal-mode',
+      run: async (page) => {
+        await pressExecuteAndConfirm(page);
+        return openDialog(page, 20000);
+      },
+      text: 'Please set the Version-up mode.',
+      after: ['exit'],
+    },
+    {
+      name: 'a version check whose identification failed',
+      options: '--other-device identity=1',
+      run: async (page) => {
+        await page.click('#version-check');
+        return openDialog(page, 20000);
+      },
+      text: 'Illegal device connected.',
+      after: listsAndExit,
+    },
+    {
+      name: 'an update cancelled at its confirmation',
+      options: '',
+      run: async (page) => {
+        await page.click('#execute');
+        await page.waitForSelector('#confirm[open]', { timeout: 20000 });
+        await page.click('#confirm-cancel');
+        return null;
+      },
+      text: null,
+      after: everyControl,
+    },
+  ];
+  for (const ending of endings) {
+    test(`after ${ending.name}: the lists follow, the enabled states stay`, async () => {
+      const { page, context } = await demoPage(ending.options);
+      const box = await ending.run(page);
+      if (ending.text) {
+        assert.equal(box.text, ending.text);
+        await dismissDialog(page);
+      }
+      await controlsBecome(page, ending.after);
+      await page.evaluate(() => window.qtr4Demo.setPlugged(false));
+      await panelBecomes(page, (state) => state.input.options.length === 0, 'the device leaves the lists');
+      assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? listsAndExit.toSpliced(2, 0, 'rescan') : ending.after);
+      await page.evaluate(() => window.qtr4Demo.setPlugged(true));
+      await panelBecomes(page, (state) => state.input.options[0] === emulated, 'the device back in the lists');
+      await controlsBecome(page, ending.after);
+      await context.close();
+    });
+  }
+});
