@@ -121,6 +121,8 @@ describe('ports that settle late, as a browser’s do', () => {
     await pressExecuteAndConfirm(page);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
+    const state = await panelState(page);
+    assert.deepEqual([state.step, state.progress, state.progressText], ['Complete!', 1, '100%']);
     await dismissDialog(page);
     await controlsBecome(page, ['exit']);
     const requests = await requestsSeen(page);
@@ -134,7 +136,7 @@ describe('ports that settle late, as a browser’s do', () => {
     await chooseDevice(page);
     await versionCheck(page);
     await page.evaluate(() => window.qtr4Fake.setPlugged(false));
-    await panelBecomes(page, (state) => !state.input.options.includes(device), 'the device leaves the lists');
+    await panelBecomes(page, (state) => !state.input.options.includes(device) && !state.output.options.includes(device), 'the device leaves both lists');
     await page.evaluate(() => window.qtr4Fake.setPlugged(true));
     await panelBecomes(page, (state) => state.input.options.includes(device) && state.output.options.includes(device), 'the device back');
     await controlsBecome(page, everyControl);
@@ -277,11 +279,15 @@ describe('a device plugged in or out after a run', () => {
         await dismissDialog(page);
       }
       await controlsBecome(page, ending.after);
+      // Where only Exit is left the page says how to go on.
+      const nextStep = await page.$eval('#next-step', (element) => (element.hidden ? null : element.textContent));
+      if (ending.after.length === 1) assert.match(nextStep, /reload this page/);
+      else assert.equal(nextStep, null);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
-      await panelBecomes(page, (state) => state.input.options.length === 0, 'the device leaves the lists');
+      await panelBecomes(page, (state) => state.input.options.length + state.output.options.length === 0, 'the device leaves both lists');
       assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? listsAndExit.toSpliced(2, 0, 'rescan') : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
-      await panelBecomes(page, (state) => state.input.options[0] === emulated, 'the device back in the lists');
+      await panelBecomes(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, 'the device back in both lists');
       await controlsBecome(page, ending.after);
       await context.close();
     });

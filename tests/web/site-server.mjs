@@ -13,8 +13,12 @@ const types = {
 };
 
 // Serves `folder` on 127.0.0.1 (a secure context, as HTTPS is); `missing` names files to answer
-// with 404, `replaced` maps a file name to other bytes. Resolves to { origin, close() }.
-export async function serveSite(folder, { missing = [], replaced = {} } = {}) {
+// with 404, `replaced` maps a file name to other bytes, `held` names files sent half at once and
+// the rest only after release(), as over a slow connection. Every file goes with its length, as
+// a static host sends it. Resolves to { origin, release(), close() }.
+export async function serveSite(folder, { missing = [], replaced = {}, held = [] } = {}) {
+  let release;
+  const released = new Promise((resolve) => (release = resolve));
   const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
     if (name.includes('/') || name.includes('..') || missing.includes(name)) {
@@ -23,7 +27,16 @@ export async function serveSite(folder, { missing = [], replaced = {} } = {}) {
     }
     try {
       const body = replaced[name] ?? (await readFile(path.join(folder, name)));
-      response.writeHead(200, { 'Content-Type': types[path.extname(name)] ?? 'application/octet-stream' });
+      response.writeHead(200, {
+        'Content-Type': types[path.extname(name)] ?? 'application/octet-stream',
+        'Content-Length': body.length,
+      });
+      if (held.includes(name)) {
+        response.write(body.subarray(0, body.length >> 1));
+        await released;
+        response.end(body.subarray(body.length >> 1));
+        return;
+      }
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -32,6 +45,11 @@ export async function serveSite(folder, { missing = [], replaced = {} } = {}) {
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {
     origin: `http://127.0.0.1:${server.address().port}`,
-    close: () => new Promise((resolve) => server.close(resolve)),
+    release,
+    close: () => {
+      release();
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
   };
 }

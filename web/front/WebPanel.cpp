@@ -27,9 +27,11 @@ void WebPanel::rescan()
 
 bool WebPanel::showLists()
 {
-    const bool haveBothLists = !midi.getInputNames().isEmpty() && !midi.getOutputNames().isEmpty();
+    // Both lists are taken anew before either is judged: the page shows what was listed last.
+    const auto inputs = midi.getInputNames();
+    const auto outputs = midi.getOutputNames();
     qtr_show_lists();
-    return haveBothLists;
+    return !inputs.isEmpty() && !outputs.isEmpty();
 }
 
 void WebPanel::portsChanged()

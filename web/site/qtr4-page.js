@@ -269,7 +269,7 @@
     $('confirm-plan').textContent = planText;
     $('confirm-warning').textContent = pageTexts.confirmWarning(fact);
     const linux = $('confirm-linux');
-    linux.replaceChildren(...(onLinux() ? [sequencerParagraph(pageTexts.linuxBeforeUpdate)] : []), ...firefoxParagraphs());
+    linux.replaceChildren(...(onLinux() ? [sequencerParagraph(pageTexts.linuxBeforeUpdate)] : []));
     linux.hidden = linux.childElementCount === 0;
     updateBegun = (await showModal($('confirm'), $('confirm-update'))) === 'update';
     return updateBegun;

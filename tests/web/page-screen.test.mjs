@@ -1,0 +1,118 @@
+// What the page shows a person before and around the runs: the panel while the images arrive, the
+// window's bar, and messages that stay.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serveSite } from './site-server.mjs';
+import { browserName, launchBrowser, openPage, panelState, waitUntilReady } from './page-driver.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
+
+let browser;
+
+before(async () => {
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+async function withSite(options, use) {
+  const site = await serveSite(siteFolder, options);
+  try {
+    await use(site);
+  } finally {
+    await site.close();
+  }
+}
+
+function loadingText(page) {
+  return page.$eval('#loading', (element) => (element.hidden ? null : element.textContent));
+}
+
+describe('the first screen', () => {
+  test('shows the captions and buttons at once, and how much of the images has arrived until they can be used', async () => {
+    await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
+      const { page, context } = await openPage(browser, `${site.origin}/?demo`);
+      await page.waitForFunction(
+        () => /^Loading the firmware images: \d+\.\d of \d+\.\d MB…$/.test(document.getElementById('loading').textContent),
+        { timeout: 20000 },
+      );
+      const state = await panelState(page);
+      assert.deepEqual(
+        [state.inputCaption, state.outputCaption, state.rescan.text, state.versionCheck.text, state.execute.text, state.exit.text],
+        ['Input Device:', 'Output Device:', 'Rescan Device', 'Version Check', 'Execute', 'Exit'],
+      );
+      assert.deepEqual(
+        ['rescan', 'versionCheck', 'execute', 'exit'].filter((name) => state[name].enabled),
+        [],
+        'nothing can be pressed before the images are in',
+      );
+      const [arrived, total] = (await loadingText(page)).match(/[\d.]+/g).map(Number);
+      assert.ok(arrived > 0 && arrived < total, `${arrived} of ${total} MB`);
+
+      site.release();
+      await waitUntilReady(page);
+      assert.equal(await loadingText(page), null);
+      await context.close();
+    });
+  });
+
+  test('the bar has the window’s track, fill and centred percentage', async () => {
+    await withSite({}, async (site) => {
+      const { page, context } = await openPage(browser, `${site.origin}/?demo`);
+      await waitUntilReady(page);
+      const bar = await page.evaluate(() => {
+        const style = (id) => getComputedStyle(document.getElementById(id));
+        const box = document.getElementById('progress').getBoundingClientRect();
+        return {
+          track: style('progress').backgroundColor,
+          fill: style('progress-fill').backgroundColor,
+          align: style('progress-text').textAlign,
+          text: document.getElementById('progress-text').textContent,
+          value: document.getElementById('progress').getAttribute('aria-valuenow'),
+          height: box.height,
+          width: box.width,
+        };
+      });
+      assert.deepEqual([bar.track, bar.fill, bar.align, bar.text, bar.value], ['rgb(192, 192, 192)', 'rgb(0, 0, 255)', 'center', '0%', '0']);
+      assert.equal(bar.height, 24);
+      assert.ok(bar.width > 10 * bar.height, `${bar.width} by ${bar.height}`);
+      await context.close();
+    });
+  });
+});
+
+describe('messages', () => {
+  test('the note beside the panel: the sequencer’s setting on Linux, a restart after a disconnection in Firefox', async () => {
+    await withSite({}, async (site) => {
+      const { page, context } = await openPage(browser, `${site.origin}/?demo`);
+      await waitUntilReady(page);
+      const note = await page.$eval('#platform-note', (element) => (element.hidden ? '' : element.textContent));
+      const agent = await page.evaluate(() => navigator.userAgent);
+      if (/Linux/.test(agent)) {
+        assert.match(note, /output_buffer_size=65536/);
+        assert.match(note, /4700-byte messages/);
+        assert.match(note, /"Transfer error occurred\."/);
+      }
+      if (browserName() === 'firefox') assert.match(note, /quit Firefox completely and start it again/);
+      else assert.doesNotMatch(note, /Firefox completely/);
+      await context.close();
+    });
+  });
+
+  test('a demo option the emulator does not know stays in view beside what the browser says later', async () => {
+    await withSite({}, async (site) => {
+      const { page, context } = await openPage(browser, `${site.origin}/?demo=--no-such-option`, { midi: 'absent' });
+      await waitUntilReady(page);
+      const paragraphs = await page.$$eval('#page-message p', (all) => all.map((p) => p.textContent));
+      assert.equal(paragraphs.length, 2, paragraphs.join('\n'));
+      assert.match(paragraphs[0], /^\?demo: /);
+      assert.match(paragraphs[1], /has no Web MIDI/);
+      await context.close();
+    });
+  });
+});
