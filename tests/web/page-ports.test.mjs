@@ -279,16 +279,16 @@ describe('a device plugged in or out after a run', () => {
         await dismissDialog(page);
       }
       await controlsBecome(page, ending.after);
-      // Where only Exit is left the page says how to go on.
-      const nextStep = await page.$eval('#next-step', (element) => (element.hidden ? null : element.textContent));
-      if (ending.after.length === 1) assert.match(nextStep, /reload this page/);
-      else assert.equal(nextStep, null);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
       await panelBecomes(page, (state) => state.input.options.length + state.output.options.length === 0, 'the device leaves both lists');
       assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? listsAndExit.toSpliced(2, 0, 'rescan') : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
       await panelBecomes(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, 'the device back in both lists');
       await controlsBecome(page, ending.after);
+      // Where only Exit is left the page says how to go on.
+      const nextStep = await page.$eval('#next-step', (element) => (element.hidden ? null : element.textContent));
+      if (ending.after.length === 1) assert.match(nextStep, /reload this page/);
+      else assert.equal(nextStep, null);
       await context.close();
     });
   }
