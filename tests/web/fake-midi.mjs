@@ -25,6 +25,7 @@ function fakeMidi({ openMs, closeMs, demoOptions }) {
       }, settleMs),
     );
   const refused = new Set(); // 'input' or 'output' of the device
+  const hung = new Set(); // the same, for an open the browser never settles
   const sent = [];
   let access = null;
 
@@ -43,6 +44,7 @@ function fakeMidi({ openMs, closeMs, demoOptions }) {
       device: Boolean(inner),
       open() {
         if (this.connection !== 'closed') return Promise.resolve(this);
+        if (this.device && hung.has(type)) return new Promise(() => {});
         const opened = queue.then(() =>
           later(openMs, () => {
             if (this.state === 'disconnected' || (this.device && refused.has(type)))
@@ -126,6 +128,9 @@ function fakeMidi({ openMs, closeMs, demoOptions }) {
     refuse(type, on = true) {
       if (on) refused.add(type);
       else refused.delete(type);
+    },
+    hang(type) {
+      hung.add(type);
     },
     // Pulling the cable: an open port waits as 'pending' and opens again once the device is back.
     setPlugged(plugged) {

@@ -147,19 +147,21 @@ describe('ports that settle late, as a browser’s do', () => {
 });
 
 describe('a port the browser cannot open', () => {
+  // A refusal is told at once; an open the browser never settles, after the page's limit (10 s).
   const cases = [
-    { port: 'input', text: "Can't open MIDI In device." },
-    { port: 'output', text: "Can't open MIDI Out device." },
+    { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", within: 5000 },
+    { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", within: 5000 },
+    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", within: 15000 },
   ];
-  for (const { port, text } of cases) {
-    test(`the ${port}: the window’s box at once, nothing sent, every control as before`, async () => {
+  for (const { port, how, text, within } of cases) {
+    test(`the ${port} (${how === 'refuse' ? 'refused' : 'never opened'}): the window’s box, nothing sent, every control as before`, async () => {
       const { page, context } = await fakePage();
       await chooseDevice(page);
-      await page.evaluate((type) => window.qtr4Fake.refuse(type), port);
+      await page.evaluate((type, call) => window.qtr4Fake[call](type), port, how);
       const pressed = Date.now();
       await page.click('#version-check');
-      const box = await openDialog(page, 5000);
-      assert.ok(Date.now() - pressed < 5000);
+      const box = await openDialog(page, within);
+      assert.ok(Date.now() - pressed < within);
       assert.deepEqual([box.title, box.text, box.kind], ['ERROR', text, 'warning']);
       assert.deepEqual(await page.evaluate(() => window.qtr4Fake.sent), []);
       await dismissDialog(page);

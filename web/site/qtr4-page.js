@@ -114,15 +114,16 @@
     closing: [null, null],
 
     // Settles with true once the port is open, false when the browser would not open it (held
-    // by another program) or it has gone.
+    // by another program), it has gone, or the browser has not settled it in time: a press must
+    // end in the window's box rather than wait for ever.
     async open(output, index) {
       const direction = output ? 1 : 0;
       const port = this.listed[direction][index];
       if (!port || port.state === 'disconnected') return false;
-      await this.closing[direction];
+      await withinLimit(this.closing[direction], portLimits.closeMs);
       try {
         if (!output) port.onmidimessage = onMidiMessage;
-        await port.open();
+        await withinLimit(port.open(), portLimits.openMs, 'not opened in time');
       } catch (refused) {
         if (!output) port.onmidimessage = null;
         return false;
@@ -155,6 +156,19 @@
   };
 
   // ---- Waits ---------------------------------------------------------------------------------
+
+  // How long a browser may take to settle a port's close and open.
+  const portLimits = { closeMs: 3000, openMs: 10000 };
+
+  // Settles as `promise` does, or when `milliseconds` have passed: then rejecting with `failure`,
+  // or resolving when none is given.
+  function withinLimit(promise, milliseconds, failure = null) {
+    let timer = 0;
+    const limit = new Promise((resolve, reject) => {
+      timer = setTimeout(() => (failure ? reject(new Error(failure)) : resolve()), milliseconds);
+    });
+    return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+  }
 
   // The engine's one pending wait: a message ends it at once, otherwise its timer does.
   let pendingWake = null;
