@@ -268,6 +268,8 @@ describe('Execute', () => {
         await dialog.dismiss();
       }),
     );
+    // Both browsers ask (Firefox only on a page the person has used: the click on Execute was
+    // such a use, as a person's would be).
     page.reload().catch(() => {});
     assert.equal(await asked, 'beforeunload');
     const box = await openDialog(page, 120000);
