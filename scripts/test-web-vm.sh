@@ -17,7 +17,10 @@ export BUILD_DIR=$build WEB_BUILD_DIR=$out
 cmake --build "$build" --target qtr4_emulator flash_dump_check expected_version_report
 # The site is built every time (an unchanged one in seconds): a stale page would test old code.
 "$root/scripts/build-web.sh" >/dev/null
-(cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
+# npm ci empties node_modules first: only when the lock file has changed since, so that a page
+# test running beside this one keeps its packages.
+(cd "$root/tests/web" && { [ node_modules/.package-lock.json -nt package-lock.json ] ||
+  npm ci --no-audit --no-fund --loglevel=error; })
 
 QTR_VM_KERNEL_DIR="$build/vm-kernel" "$root/tests/vm/web-midi-update.sh" "$out/site" \
   "$build/emulator/qtr4-emulator" "$build/tests/vm/flash-dump-check" \

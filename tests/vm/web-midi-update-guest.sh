@@ -46,6 +46,8 @@ else
   modprobe snd-seq-midi output_buffer_size="$buffer" || fail "snd-seq-midi did not load"
 fi
 
+echo "snd-seq-midi output_buffer_size: $(cat /sys/module/snd_seq_midi/parameters/output_buffer_size 2>/dev/null)"
+
 step "USB-MIDI gadget \"QTR-4\", its device side after the computer's side"
 # A card Chromium cannot open (the emulator holds the device side's raw MIDI) would shift every
 # later port in Chromium's own count: the device side comes last.

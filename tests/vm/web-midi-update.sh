@@ -57,6 +57,12 @@ for browser in "${browsers[@]}"; do
   update_ms=$(jq -r '[.steps[] | select(.updateMs) | .updateMs][0] // "none"' "$out/page.json")
   completed=$(jq -r '[.steps[] | select(.name == "Execute in the same page") | .ok][0] // false' "$out/page.json")
   summary+=("$browser: update $update_ms ms (from \"Update\", or \"Execute\" without a confirmation, to the box), completed $completed, $whole code packets whole, $broken broken frames")
+  summary+=("  $(jq -r '[.steps[] | select(.needed)] | "\([.[] | select(.ok)] | length) of \(length) needed checks passed"' "$out/page.json")")
+  recorded=$(jq -r '.steps[] | select(.needed | not) | "  recorded only: \(.name): " +
+    if .ok and .listsHadDropped == false then "yes, as they had never dropped it"
+    elif .ok then "yes" elif .error then .error elif .box then "\(.box.title) \(.box.text | gsub("\n"; " / "))"
+    else "no" end' "$out/page.json")
+  [ -z "$recorded" ] || summary+=("$recorded")
 
   if [ "$buffer" = default ]; then
     echo "(the kernel's own sequencer buffer: figures only)"

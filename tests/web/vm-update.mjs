@@ -242,19 +242,24 @@ async function pull(page) {
   return record;
 }
 
-async function plugIn(page, device) {
+async function plugIn(page, device, listsHadDropped) {
   writeFileSync(`${device}/authorized`, '1');
   const pluggedAt = performance.now();
   if (!(await until(sequencerHasPort, 60 * second))) throw new Error('no sequencer port after the re-plug');
   const back = await panelWhen(page, deviceListed, minute);
   const state = back ?? (await panelState(page));
-  return { ok: back !== null, listsFollowedMs: back ? Math.round(performance.now() - pluggedAt) : null, listed: state.input.options };
+  return {
+    ok: back !== null,
+    listsHadDropped,
+    listsFollowedMs: back ? Math.round(performance.now() - pluggedAt) : null,
+    listed: state.input.options,
+  };
 }
 
 // Pull, re-plug, then a Version Check in the same page. `needed`: whether each step must pass.
 async function pullAndPlugIn(page, label, { needed, expectUpdated }) {
   const pulled = await step(`${label}: pull; the lists drop the device`, needed.pull, () => pull(page));
-  await step(`${label}: re-plug; the lists show the device`, needed.plugIn, () => plugIn(page, pulled.device ?? usbDevice()));
+  await step(`${label}: re-plug; the lists show the device`, needed.plugIn, () => plugIn(page, pulled.device ?? usbDevice(), pulled.ok));
   return step(`${label}: Version Check after the re-plug`, needed.versionCheck, () => versionCheck(page, expectUpdated));
 }
 
