@@ -57,19 +57,26 @@ async function changesOf(page, id) {
 
 // Presses Execute and, where the page asks to confirm the update first, confirms it (after
 // checking that box too, when `checkConfirmation` is given). Resolves once the update runs or a
-// box has answered instead.
+// box has answered instead, to the page's clock times the check ran between ([] without one):
+// axe's work there is the test's, not the page's.
 async function startUpdate(page, { checkConfirmation = null } = {}) {
   await page.click('#execute');
   const asks = await page.evaluate(() => document.getElementById('confirm') !== null);
-  if (!asks) return;
+  if (!asks) return [];
   const shown = await page.waitForFunction(
     () => (document.getElementById('confirm').open ? 'confirm' : document.getElementById('notice').open ? 'notice' : null),
     { timeout: 30000 },
   );
-  if ((await shown.jsonValue()) !== 'confirm') return;
-  if (checkConfirmation) await expectNoAccessibilityViolations(page, checkConfirmation);
+  if ((await shown.jsonValue()) !== 'confirm') return [];
+  let checked = [];
+  if (checkConfirmation) {
+    const from = await page.evaluate(() => performance.now());
+    await expectNoAccessibilityViolations(page, checkConfirmation);
+    checked = [from, await page.evaluate(() => performance.now())];
+  }
   await page.click('#confirm-update');
   await page.waitForSelector('#confirm:not([open])');
+  return checked;
 }
 
 describe('the panel as it opens', () => {
@@ -178,7 +185,7 @@ describe('Execute', () => {
     const { page, context } = await demoPage();
     await waitForControls(page, everyControl);
     const pressed = await page.evaluate(() => performance.now());
-    await startUpdate(page, { checkConfirmation: 'the confirmation before an update' });
+    const [checkFrom, checkTo] = await startUpdate(page, { checkConfirmation: 'the confirmation before an update' });
     await waitForControls(page, []);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
@@ -220,7 +227,8 @@ describe('Execute', () => {
       // Firefox has no 'longtask' performance entries; Chromium's run checks the main thread.
       t.diagnostic(`${browserName()} reports no long tasks: the main thread's longest task is not checked in this browser`);
     } else {
-      const during = longTasks.filter((task) => task.start >= pressed);
+      const byAxe = (task) => checkFrom !== undefined && task.start + task.duration >= checkFrom && task.start <= checkTo;
+      const during = longTasks.filter((task) => task.start >= pressed && !byAxe(task));
       const longest = Math.max(0, ...during.map((task) => task.duration));
       t.diagnostic(`long tasks: ${JSON.stringify(during.map((task) => [Math.round(task.start - pressed), Math.round(task.duration)]))}`);
       t.diagnostic(`update: ${flash.frames} frames; longest main-thread task ${longest.toFixed(0)} ms`);
