@@ -25,8 +25,8 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const log = (text) => console.log(`${(performance.now() / second).toFixed(1)} s: ${text}`);
 
 // Chromium names the port as the sequencer does; Firefox adds the client's name before it and
-// the client and port numbers after it ("QTR-4:QTR-4 MIDI 1 16:0"), and the client's number
-// changes when the device comes back.
+// the client and port numbers after it ("QTR-4:QTR-4 MIDI 1 16:0"), which a device plugged in
+// again may get anew.
 const isDevicePort = (name) => name === portName || (name.startsWith(`QTR-4:${portName} `) && /\d+:\d+$/.test(name));
 
 const result = { browser, steps: [] };
