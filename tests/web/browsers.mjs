@@ -67,8 +67,3 @@ export async function launchBrowser({ name = browserName(), options = {}, args =
     ...options,
   });
 }
-
-// The name and version the browser gives of itself, for the logs.
-export async function describeBrowser(browser) {
-  return `${browser.browserType?.() ?? ''} ${await browser.version()}`.trim();
-}

@@ -9,12 +9,6 @@ import { firefoxMidiPrefs, launchBrowser } from './browsers.mjs';
 
 export { browserName, launchBrowser } from './browsers.mjs';
 
-// Chromium with the options the VM's test gives: `options` go to puppeteer's launch,
-// `extraArguments` to Chromium's command line.
-export async function launchChromium(options = {}, extraArguments = []) {
-  return launchBrowser({ name: 'chromium', options, args: extraArguments });
-}
-
 export async function isFirefox(browser) {
   return /firefox/i.test(await browser.version());
 }
