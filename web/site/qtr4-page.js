@@ -53,18 +53,20 @@
     linuxSequencer: (fact) => [
       "On Linux the browser's MIDI passes through ALSA's sequencer, whose output buffer holds " +
         `4096 bytes unless set otherwise, and the update sends ${fact('codePacketBytes')}-byte ` +
-        'messages. With that default, in our trials Firefox cut every one of them at 4095 bytes, ' +
-        'so the device refused them and the update stopped right after the first region had been ' +
-        'erased; Chromium cut 0, 4 and 18 of them in three updates and sent each again whole, but ' +
-        `an update may still end with "${fact('transferError')}". Before updating, run `,
+        'messages. With that default, in one series of our trials Firefox cut every one of them ' +
+        'at 4095 bytes, so the device refused them and the update stopped right after the first ' +
+        'region had been erased; Chromium cut 0, 4 and 18 of them in three updates and sent each ' +
+        `again whole, but an update may still end with "${fact('transferError')}". Before ` +
+        'updating, run ',
       sequencerCommand,
       ', or use the desktop updater.',
     ],
     // The confirmation's shorter form of the Linux note.
     linuxBeforeUpdate: (fact) => [
       `Linux: unless ALSA's sequencer has room for the update's ${fact('codePacketBytes')}-byte ` +
-        'messages, Firefox cuts every one of them and the update stops after the first region ' +
-        'has been erased (Chromium cuts some and sends them again). Cancel and run ',
+        'messages, the browser may cut them; Firefox has cut every one, so that the update ' +
+        'stopped after the first region had been erased (Chromium cut some and sent them again). ' +
+        'Cancel and run ',
       sequencerCommand,
       ' first, or use the desktop updater.',
     ],
