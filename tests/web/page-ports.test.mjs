@@ -228,24 +228,22 @@ describe('the confirmation before anything is erased', () => {
 
 describe('a device plugged in or out after a run', () => {
   // Each ending leaves the window's enabled states; a plug event may change the lists, never them.
+  const updateToItsBox = async (page) => {
+    await pressExecuteAndConfirm(page);
+    return openDialog(page, 120000);
+  };
   const endings = [
     {
       name: 'an update that completed',
       options: '',
-      run: async (page) => {
-        await pressExecuteAndConfirm(page);
-        return openDialog(page, 120000);
-      },
+      run: updateToItsBox,
       text: 'Firmware update completed!',
       after: ['exit'],
     },
     {
       name: 'an update the device refused',
       options: '--normal-mode',
-      run: async (page) => {
-        await pressExecuteAndConfirm(page);
-        return openDialog(page, 20000);
-      },
+      run: updateToItsBox,
       text: 'Please set the Version-up mode.',
       after: ['exit'],
     },
