@@ -23,6 +23,8 @@ const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
 const listsAndExit = ['input', 'output', 'exit'];
+// A rescan that finds no device: the lists, Rescan Device and Exit.
+const withoutDevice = ['input', 'output', 'rescan', 'exit'];
 
 let browser;
 let site;
@@ -281,7 +283,7 @@ describe('a device plugged in or out after a run', () => {
       await controlsBecome(page, ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
       await panelBecomes(page, (state) => state.input.options.length + state.output.options.length === 0, 'the device leaves both lists');
-      assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? listsAndExit.toSpliced(2, 0, 'rescan') : ending.after);
+      assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? withoutDevice : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
       await panelBecomes(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, 'the device back in both lists');
       await controlsBecome(page, ending.after);
