@@ -12,7 +12,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
