@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +13,10 @@ namespace
 {
 TagBytes tag(const std::string& text)
 {
+    // A plain loop: MinGW's GCC 12 takes std::copy_n with a bounded count for an overflow.
     TagBytes bytes{};
-    std::copy_n(text.begin(), std::min(text.size(), bytes.size() - 1), bytes.begin());
+    for (size_t i = 0; i < text.size() && i + 1 < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>(text[i]);
     return bytes;
 }
 
