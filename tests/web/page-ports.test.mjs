@@ -14,6 +14,8 @@ import {
   openDialog,
   openPage,
   panelState,
+  waitForControls,
+  waitForPanel,
   waitUntilReady,
 } from './page-driver.mjs';
 
@@ -55,26 +57,6 @@ async function demoPage(options = '') {
   return opened;
 }
 
-// Waits until `check(state)` holds for the panel; fails with the last state seen.
-async function panelBecomes(page, check, what, timeout = 10000) {
-  const deadline = Date.now() + timeout;
-  let state;
-  for (;;) {
-    state = await panelState(page);
-    if (check(state)) return state;
-    if (Date.now() > deadline) assert.fail(`${what}: still ${JSON.stringify(state)}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
-}
-
-const controlsBecome = (page, expected, timeout) =>
-  panelBecomes(
-    page,
-    (state) => JSON.stringify(enabledControls(state)) === JSON.stringify(expected),
-    `enabled controls ${JSON.stringify(expected)}`,
-    timeout,
-  );
-
 async function requestsSeen(page) {
   return page.evaluate(async () => (await window.qtr4Demo.check([])).requests);
 }
@@ -94,7 +76,7 @@ async function versionCheck(page) {
   assert.deepEqual([box.title, box.kind], ['Version', 'information'], `the box said: ${box.title} ${box.text}`);
   assert.match(box.text, /^BOOT:\s+1\.00 -> 1\.10$/m);
   await dismissDialog(page);
-  await controlsBecome(page, everyControl);
+  await waitForControls(page, everyControl);
 }
 
 // Presses Execute and agrees to the plan; a box instead of the confirmation is left for the
@@ -126,7 +108,7 @@ describe('ports that settle late, as a browser’s do', () => {
     const state = await panelState(page);
     assert.deepEqual([state.step, state.progress, state.progressText], ['Complete!', 1, '100%']);
     await dismissDialog(page);
-    await controlsBecome(page, ['exit']);
+    await waitForControls(page, ['exit']);
     const requests = await requestsSeen(page);
     assert.equal(requests.identity, 2, 'one identification per press');
     assert.equal(requests.end, 1);
@@ -138,10 +120,10 @@ describe('ports that settle late, as a browser’s do', () => {
     await chooseDevice(page);
     await versionCheck(page);
     await page.evaluate(() => window.qtr4Fake.setPlugged(false));
-    await panelBecomes(page, (state) => !state.input.options.includes(device) && !state.output.options.includes(device), 'the device leaves both lists');
+    await waitForPanel(page, (state) => !state.input.options.includes(device) && !state.output.options.includes(device), { what: 'the device leaves both lists' });
     await page.evaluate(() => window.qtr4Fake.setPlugged(true));
-    await panelBecomes(page, (state) => state.input.options.includes(device) && state.output.options.includes(device), 'the device back');
-    await controlsBecome(page, everyControl);
+    await waitForPanel(page, (state) => state.input.options.includes(device) && state.output.options.includes(device), { what: 'the device back' });
+    await waitForControls(page, everyControl);
     await chooseDevice(page);
     await versionCheck(page);
     await context.close();
@@ -167,7 +149,7 @@ describe('a port the browser cannot open', () => {
       assert.deepEqual([box.title, box.text, box.kind], ['ERROR', text, 'warning']);
       assert.deepEqual(await page.evaluate(() => window.qtr4Fake.sent), []);
       await dismissDialog(page);
-      await controlsBecome(page, everyControl);
+      await waitForControls(page, everyControl);
       await context.close();
     });
   }
@@ -210,7 +192,7 @@ describe('the confirmation before anything is erased', () => {
     assert.deepEqual(enabledControls(await panelState(page)), []);
 
     await page.click('#confirm-cancel');
-    await controlsBecome(page, everyControl);
+    await waitForControls(page, everyControl);
     const requests = await requestsSeen(page);
     assert.deepEqual([requests.begin, requests.erase, requests.code], [0, 0, 0]);
     assert.equal(await page.$('#notice[open]'), null, 'no box after Cancel');
@@ -222,7 +204,7 @@ describe('the confirmation before anything is erased', () => {
     await page.click('#execute');
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
     await page.keyboard.press('Escape');
-    await controlsBecome(page, everyControl);
+    await waitForControls(page, everyControl);
     assert.equal((await requestsSeen(page)).begin, 0);
     await context.close();
   });
@@ -280,13 +262,13 @@ describe('a device plugged in or out after a run', () => {
         assert.equal(box.text, ending.text);
         await dismissDialog(page);
       }
-      await controlsBecome(page, ending.after);
+      await waitForControls(page, ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
-      await panelBecomes(page, (state) => state.input.options.length + state.output.options.length === 0, 'the device leaves both lists');
+      await waitForPanel(page, (state) => state.input.options.length + state.output.options.length === 0, { what: 'the device leaves both lists' });
       assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? withoutDevice : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
-      await panelBecomes(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, 'the device back in both lists');
-      await controlsBecome(page, ending.after);
+      await waitForPanel(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, { what: 'the device back in both lists' });
+      await waitForControls(page, ending.after);
       // Where only Exit is left the page says how to go on.
       const nextStep = await page.$eval('#next-step', (element) => (element.hidden ? null : element.textContent));
       if (ending.after.length === 1) assert.match(nextStep, /reload this page/);

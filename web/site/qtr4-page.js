@@ -6,13 +6,14 @@
   const $ = (id) => document.getElementById(id);
   const panel = $('panel');
   const lists = [$('input-list'), $('output-list')];
+  const exitBit = 32;
   const controlBits = [
     [lists[0], 1],
     [lists[1], 2],
     [$('rescan'), 4],
     [$('version-check'), 8],
     [$('execute'), 16],
-    [$('exit'), 32],
+    [$('exit'), exitBit],
   ];
 
   const browsersThatWork =
@@ -224,8 +225,7 @@
   function showControls(enabledBits, hintShown) {
     for (const [control, bit] of controlBits) control.disabled = (enabledBits & bit) === 0;
     $('hint').hidden = !hintShown;
-    const onlyExit = enabledBits === controlBits.find(([control]) => control === $('exit'))[1];
-    showNextStep(runsStarted > 0 && onlyExit && !ended);
+    showNextStep(runsStarted > 0 && enabledBits === exitBit && !ended);
     if (focusWhenEnabled && !focusWhenEnabled.disabled) {
       focusWhenEnabled.focus();
       focusWhenEnabled = null;
@@ -464,13 +464,7 @@
             arrived[slot] += value.length;
             tell();
           }
-          const bytes = new Uint8Array(arrived[slot]);
-          let at = 0;
-          for (const piece of pieces) {
-            bytes.set(piece, at);
-            at += piece.length;
-          }
-          return bytes;
+          return new Uint8Array(await new Blob(pieces).arrayBuffer());
         } catch (unreachable) {
           return null;
         }
