@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/ConsoleListener.h"
 #include "cli/ExitCodes.h"
+#include "cli/MainThreadQuestion.h"
 #include "cli/PortChoice.h"
 #include "cli/Transcript.h"
 #include "device/DeviceFirmData.h"
@@ -73,13 +74,13 @@ juce::var textOrNull(const std::optional<std::string>& text)
     return text ? juce::var(juce::String(*text)) : juce::var();
 }
 
-class CommandRun
+class CommandRun : private CommandHooks
 {
 public:
     CommandRun(CliEnvironment& environmentToUse, const CliOptions& optionsToUse)
         : env(environmentToUse), options(optionsToUse),
           transcript(options.logFile ? std::make_unique<Transcript>(*options.logFile) : nullptr),
-          listener(options.json ? env.err : env.out, env.terminal, transcript.get()),
+          listener(options.json ? env.err : env.out, env.terminal, transcript.get(), *this),
           engine(
               env.sleeper, [this] { return worker.threadShouldExit(); }, listener)
     {
@@ -209,6 +210,7 @@ private:
         worker.startThread();
         while (!worker.waitForThreadToExit(10))
         {
+            question.answerWaiting([this](const UpdatePlan& plan) { return confirmed(plan); });
             if (!interrupted && stopRequested())
             {
                 interrupted = true;
@@ -223,8 +225,9 @@ private:
         return !interrupted;
     }
 
-    // The failure the engine reported, if any.
-    std::optional<Outcome> failure() const
+    // A run that failed, in the words of the engine's notice; without one the stop was raised,
+    // which keeps the engine quiet.
+    Outcome failure()
     {
         for (const auto& notice : listener.notices())
         {
@@ -232,7 +235,7 @@ private:
             if (const char* name = outcomeOf(notice.kind, exitCode))
                 return Outcome{name, notice.text, exitCode};
         }
-        return std::nullopt;
+        return interruption();
     }
 
     Outcome interruption()
@@ -255,37 +258,27 @@ private:
         return {"interrupted", message + ".", ExitCode::interrupted};
     }
 
-    // Identifies the device on the worker and, once it has answered, runs `then` there too. The
-    // outcome when the command ends here: interrupted, or a failure the engine reported.
-    std::optional<Outcome> identifyThen(const std::function<void()>& then)
-    {
-        const bool finished = onWorker(
-            [&]
-            {
-                if (engine.link().checkID() == 0 && !engine.shouldExit())
-                    then();
-            });
-        if (!finished)
-            return interruption();
-        return failure();
-    }
-
     Outcome check()
     {
-        std::optional<VersionReport> report;
-        if (auto ended = identifyThen([&] { report = engine.readVersionReport(); }))
-            return *ended;
-        if (!report)
-            return {"time-out", "", ExitCode::timeOut};
-        juce::Array<juce::var> versions;
-        for (size_t slot = 0; slot < firmwareImages.size(); ++slot)
-            versions.add(version(firmwareImages[slot].region,
-                                 report->deviceVersion(static_cast<int>(slot)).toStdString(),
-                                 report->imageVersion(static_cast<int>(slot)).toStdString()));
-        document->setProperty("versions", versions);
+        RunOutcome ran{};
+        if (!onWorker([&] { ran = engine.checkVersions(); }))
+            return interruption();
+        if (ran != RunOutcome::completed || !report)
+            return failure();
         if (!options.json)
             env.out << tabbedColumnsAsPlainText(report->text()) << std::endl;
         return {"versions-read", report->text().toStdString(), ExitCode::done};
+    }
+
+    void versionsRead(const VersionReport& read) override
+    {
+        report = read;
+        juce::Array<juce::var> versions;
+        for (size_t slot = 0; slot < firmwareImages.size(); ++slot)
+            versions.add(version(firmwareImages[slot].region,
+                                 read.deviceVersion(static_cast<int>(slot)).toStdString(),
+                                 read.imageVersion(static_cast<int>(slot)).toStdString()));
+        document->setProperty("versions", versions);
     }
 
     static juce::var version(int region, const std::optional<std::string>& device,
@@ -300,34 +293,30 @@ private:
 
     Outcome update()
     {
-        std::optional<UpdatePlan> plan;
-        if (auto ended = identifyThen([&] { plan = engine.createRomProcessList(); }))
-            return *ended;
-        if (!plan)
-            return {"time-out", "", ExitCode::timeOut};
-
-        showPlan(*plan);
-        if (plan->steps.empty())
-        {
-            engine.reportNothingToUpdate();
-            return ended("nothing-to-do", NoticeKind::nothingToDo);
-        }
-        if (env.terminal && !options.yes && !confirmed(*plan))
-        {
-            if (stopRequested())
-                return interruption();
-            return {"declined", "Update not confirmed.", ExitCode::declined};
-        }
-
-        bool completed = false;
-        if (!onWorker([&] { completed = engine.applyPlan(*plan); }))
+        RunOutcome ran{};
+        if (!onWorker([&] { ran = engine.updateDevice(); }))
             return interruption();
         listener.endProgressLine();
-        if (const auto failed = failure())
-            return *failed;
-        if (!completed)
-            return {"transfer-error", "", ExitCode::transferError};
-        return ended("completed", NoticeKind::completed);
+        switch (ran)
+        {
+        case RunOutcome::nothingToUpdate:
+            return ended("nothing-to-do", NoticeKind::nothingToDo);
+        case RunOutcome::declined:
+            return {"declined", "Update not confirmed.", ExitCode::declined};
+        case RunOutcome::completed:
+            return ended("completed", NoticeKind::completed);
+        default:
+            return failure();
+        }
+    }
+
+    // On a terminal the person answers (on the main thread); otherwise, or with --yes, the
+    // command line was the answer.
+    bool approveUpdate(const UpdatePlan& plan) override
+    {
+        if (!env.terminal || options.yes)
+            return true;
+        return question.ask(plan, [this] { return worker.threadShouldExit(); });
     }
 
     // A run that ended well, in the words of the engine's notice; without one the stop was
@@ -344,7 +333,7 @@ private:
         return interruption();
     }
 
-    void showPlan(const UpdatePlan& plan)
+    void planMade(const UpdatePlan& plan) override
     {
         text() << planText(plan) << std::flush;
         juce::Array<juce::var> versions;
@@ -415,6 +404,8 @@ private:
     juce::DynamicObject::Ptr document{new juce::DynamicObject()};
     juce::StringArray warnings;
     bool interrupted = false;
+    MainThreadQuestion question;
+    std::optional<VersionReport> report;
 };
 } // namespace
 

@@ -8,8 +8,9 @@
 #include <cstdio>
 
 ConsoleListener::ConsoleListener(std::ostream& progressStream, bool onTerminal,
-                                 Transcript* transcriptOrNull)
-    : progress(progressStream), terminal(onTerminal), transcript(transcriptOrNull)
+                                 Transcript* transcriptOrNull, CommandHooks& commandHooks)
+    : progress(progressStream), terminal(onTerminal), transcript(transcriptOrNull),
+      hooks(commandHooks)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CommandHooks.h"
 #include "cli/Transcript.h"
 #include "update/UpdateListener.h"
 
@@ -12,17 +13,22 @@
 
 // What the engine reports, as the command line shows it: progress on `progress` (on a terminal
 // one line rewritten in place, otherwise a line per step and per 10 %), each exchange in the
-// transcript, and the notices kept for the end.
+// transcript, and the notices kept for the end; what the engine read, planned and asks goes to the
+// command's hooks.
 class ConsoleListener : public UpdateListener
 {
 public:
-    ConsoleListener(std::ostream& progress, bool terminal, Transcript* transcript);
+    ConsoleListener(std::ostream& progress, bool terminal, Transcript* transcript,
+                    CommandHooks& hooks);
+
+    void versionsRead(const VersionReport& report) override { hooks.versionsRead(report); }
+    void planMade(const UpdatePlan& plan) override { hooks.planMade(plan); }
+    bool approveUpdate(const UpdatePlan& plan) override { return hooks.approveUpdate(plan); }
 
     void stepStarted(const UpdateStep& step) override;
     void stepsCompleted() override;
     void bytesWritten(int32_t done, int32_t total) override;
     void noticeShown(const Notice& notice) override;
-    void controlsReleased(ControlsBack) override {}
     void requestSent(std::span<const uint8_t> body) override;
     void replyDecoded(int32_t status) override;
     void replyWaitTimedOut(int pollLimit) override;
@@ -42,6 +48,7 @@ private:
     std::ostream& progress;
     const bool terminal;
     Transcript* transcript;
+    CommandHooks& hooks;
     mutable std::mutex lock;
     std::vector<Notice> seen;
     std::optional<UpdateStep> step;

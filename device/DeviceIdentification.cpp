@@ -1,4 +1,5 @@
 #include "device/DeviceLink.h"
+#include "device/LinkNoticeTexts.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
 
@@ -6,8 +7,7 @@ int DeviceLink::checkID()
 {
     if (!sendAndWaitReply(exd_id, static_cast<int>(sizeof(exd_id)), LinkProtocol::replyPollLimit))
     {
-        showError("Time out error(1)", NoticeKind::timeOut);
-        listener.controlsReleased(ControlsBack::exitOnly);
+        showError(NoticeText::identificationTimeOut, NoticeKind::timeOut);
         return -1;
     }
     if (replyStatus.load(std::memory_order_acquire) == 0)
@@ -16,7 +16,6 @@ int DeviceLink::checkID()
     if (shouldExit())
         return 0;
 
-    showError("Illegal device connected.", NoticeKind::wrongDevice);
-    listener.controlsReleased(ControlsBack::exitOnly);
+    showError(NoticeText::wrongDevice, NoticeKind::wrongDevice);
     return -1;
 }

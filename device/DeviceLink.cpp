@@ -1,6 +1,7 @@
 #include "device/DeviceLink.h"
 
 #include "device/DeviceFirmData.h"
+#include "device/LinkNoticeTexts.h"
 
 DeviceLink::DeviceLink(Sleeper& sleeperToUse, std::function<bool()> stopToObey,
                        LinkListener& listenerToTell)
@@ -49,7 +50,7 @@ void DeviceLink::waitForSendToEnd()
 void DeviceLink::showError(const char* text, NoticeKind kind)
 {
     if (!shouldExit())
-        listener.noticeShown({NoticeIcon::warning, "ERROR", text, kind});
+        listener.noticeShown({NoticeIcon::warning, NoticeText::errorTitle, text, kind});
 }
 
 void DeviceLink::showInfo(const char* title, const std::string& text, NoticeKind kind)

@@ -1,6 +1,7 @@
 #include "device/DeviceFirmData.h"
 #include "device/DeviceLink.h"
 #include "device/LinkBuffers.h"
+#include "device/LinkNoticeTexts.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
 
@@ -22,7 +23,7 @@ int DeviceLink::getDeviceVersion(int region, unsigned char* tag)
             createDirectReadMessage(tagAddress, VersionTag::length);
             return directReadBodyLength;
         },
-        LinkProtocol::replyPollLimit, "Time out error(3)", LastPollAcceptance::tooLate);
+        LinkProtocol::replyPollLimit, NoticeText::readOrEraseTimeOut, LastPollAcceptance::tooLate);
     if (outcome == ExchangeOutcome::failed)
         return -1;
 

@@ -32,13 +32,6 @@ struct Notice
     NoticeKind kind;
 };
 
-// Which controls a worker gives back as it ends.
-enum class ControlsBack
-{
-    exitOnly,
-    all
-};
-
 // What the link to the device reports while it works, on the thread it runs on (the decoded
 // replies: on the input's delivery thread). Notices stop once the stop is raised: a closing front
 // shows nothing.
@@ -48,7 +41,6 @@ public:
     virtual ~LinkListener() = default;
 
     virtual void noticeShown(const Notice& notice) = 0;
-    virtual void controlsReleased(ControlsBack controls) = 0;
 
     // The exchanges as they happen, for a transcript; a front that keeps none ignores them.
     virtual void requestSent(std::span<const uint8_t> /*body*/) {}

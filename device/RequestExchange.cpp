@@ -10,7 +10,8 @@ bool DeviceLink::sendAndWaitReply(const void* body, int length, int pollLimit)
 
     sendRequest(body, length);
 
-    sleeper.waitStarting();
+    sleeper.waitStarting(
+        [this] { return replyStatus.load(std::memory_order_acquire) != -1 || shouldExit(); });
     for (int poll = 0; poll < pollLimit; ++poll)
     {
         if (replyStatus.load(std::memory_order_acquire) != -1 || shouldExit())

@@ -7,6 +7,11 @@ PanelControls PanelControls::opened(bool haveBothLists)
     return controls;
 }
 
+PanelControls PanelControls::ended()
+{
+    return {false, false, false, false, false, false, false};
+}
+
 void PanelControls::listsRescanned(bool haveBothLists)
 {
     execute = haveBothLists;
@@ -20,9 +25,25 @@ void PanelControls::workerStarted(Worker worker)
     inputList = outputList = worker == Worker::versionCheck;
 }
 
-void PanelControls::controlsReleased(ControlsBack controls)
+void PanelControls::runEnded(Worker worker, RunOutcome outcome)
+{
+    if (worker == Worker::versionCheck)
+    {
+        buttonsBack(outcome != RunOutcome::identificationFailed);
+        return;
+    }
+    if (outcome == RunOutcome::declined)
+    {
+        inputList = outputList = true;
+        buttonsBack(true);
+        return;
+    }
+    buttonsBack(false);
+}
+
+void PanelControls::buttonsBack(bool all)
 {
     exit = true;
-    if (controls == ControlsBack::all)
+    if (all)
         execute = versionCheck = rescan = true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/LinkNoticeTexts.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,7 @@ inline constexpr const char* versionCheck = "Version Check";
 inline constexpr const char* noDeviceHint = "Connect the QTR-4 and press Rescan Device.";
 inline constexpr const char* updateComplete = "Complete!";
 // The box a port that cannot be opened is reported in.
-inline constexpr const char* portErrorTitle = "ERROR";
+inline constexpr const char* portErrorTitle = NoticeText::errorTitle;
 inline constexpr const char* inputWillNotOpen = "Can't open MIDI In device.";
 inline constexpr const char* outputWillNotOpen = "Can't open MIDI Out device.";
 

@@ -17,7 +17,7 @@ void showNow(juce::MessageBoxIconType icon, const juce::String& title, const juc
         box.runModalLoop();
         return;
     }
-    juce::AlertWindow::showMessageBox(icon, title, text, "OK", nullptr);
+    juce::AlertWindow::showMessageBox(icon, title, text, MessageBoxes::okButtonText, nullptr);
 }
 
 struct PendingBox

@@ -8,6 +8,8 @@
 class MessageBoxes
 {
 public:
+    static constexpr const char* okButtonText = "OK";
+
     virtual ~MessageBoxes() = default;
     virtual void show(juce::MessageBoxIconType icon, const juce::String& title,
                       const juce::String& text) = 0;

@@ -1,5 +1,7 @@
 #include "platform/TabbedMessageBox.h"
 
+#include "platform/MessageBoxes.h"
+
 #include <cmath>
 
 namespace
@@ -15,7 +17,7 @@ TabbedMessageBox::TabbedMessageBox(juce::MessageBoxIconType icon, const juce::St
     : juce::AlertWindow(title, {}, icon), font(getLookAndFeel().getAlertWindowMessageFont()),
       table(messageText, font, findColour(juce::AlertWindow::textColourId))
 {
-    addButton("OK", 0, juce::KeyPress(juce::KeyPress::escapeKey),
+    addButton(MessageBoxes::okButtonText, 0, juce::KeyPress(juce::KeyPress::escapeKey),
               juce::KeyPress(juce::KeyPress::returnKey));
 
     table.setInterceptsMouseClicks(false, false);

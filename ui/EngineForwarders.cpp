@@ -26,16 +26,6 @@ bool MainComponent::sendAndWaitReply(const void* body, int length, int pollLimit
     return engine.link().sendAndWaitReply(body, length, pollLimit);
 }
 
-int MainComponent::checkID()
-{
-    return engine.link().checkID();
-}
-
-int MainComponent::getDeviceVersion(int region, unsigned char* tag)
-{
-    return engine.link().getDeviceVersion(region, tag);
-}
-
 int MainComponent::getRomVersion(int region, unsigned char* tag)
 {
     return engine.images().getRomVersion(region, tag);

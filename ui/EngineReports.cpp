@@ -2,11 +2,19 @@
 
 #include "panel/PanelTexts.h"
 
-// The update worker: the engine's update, then only "Exit" comes back.
+// The update worker: the engine's update, then what its end leaves usable (only "Exit").
 void MainComponent::run()
 {
-    engine.updateDevice();
-    setExitButtonStatus(1);
+    runEnded(PanelControls::Worker::update, engine.updateDevice());
+}
+
+void MainComponent::runEnded(PanelControls::Worker worker, RunOutcome outcome)
+{
+    const juce::MessageManagerLock lock(this);
+    if (!lock.lockWasGained())
+        return;
+    controls.runEnded(worker, outcome);
+    showControls();
 }
 
 void MainComponent::stepStarted(const UpdateStep& step)
@@ -39,10 +47,7 @@ void MainComponent::noticeShown(const Notice& notice)
     seams.messageBoxes.show(icon, juce::String(notice.title), juce::String(notice.text));
 }
 
-void MainComponent::controlsReleased(ControlsBack released)
+bool MainComponent::approveUpdate(const UpdatePlan&)
 {
-    if (released == ControlsBack::exitOnly)
-        setExitButtonStatus(1);
-    else
-        setAllButtonStatus(1);
+    return true;
 }

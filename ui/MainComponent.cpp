@@ -240,9 +240,6 @@ void MainComponent::setAllButtonStatus(unsigned char status)
     const juce::MessageManagerLock lock(this);
     if (!lock.lockWasGained())
         return;
-    if (status != 0)
-        controls.controlsReleased(ControlsBack::all);
-    else
-        controls.execute = controls.exit = controls.rescan = controls.versionCheck = false;
+    controls.execute = controls.exit = controls.rescan = controls.versionCheck = status != 0;
     showControls();
 }

@@ -52,8 +52,6 @@ public:
     void createRomEraseMessage(unsigned int address, unsigned int size);
     void createDirectReadMessage(unsigned int address, unsigned int size);
     bool sendAndWaitReply(const void* body, int length, int pollLimit);
-    int checkID();
-    int getDeviceVersion(int region, unsigned char* tag);
     int getRomVersion(int region, unsigned char* tag);
     int update_RomErase(unsigned int address, unsigned int size);
     int update_RomWrite(unsigned int address, unsigned int, unsigned char* data,
@@ -103,7 +101,10 @@ private:
     void stepsCompleted() override;
     void bytesWritten(int32_t done, int32_t total) override;
     void noticeShown(const Notice& notice) override;
-    void controlsReleased(ControlsBack controls) override;
+    // The window always goes on: its person agreed by pressing "Execute".
+    bool approveUpdate(const UpdatePlan& plan) override;
+    // Gives back what the run's end leaves usable, from a worker under the message-thread lock.
+    void runEnded(PanelControls::Worker worker, RunOutcome outcome);
 
     Seams seams;
 
@@ -126,7 +127,9 @@ private:
     PanelControls controls;
     // After the controls: its reports reach them.
     UpdateEngine engine;
-    CheckVersionThread checkVersionThread{engine};
+    CheckVersionThread checkVersionThread{
+        engine,
+        [this](RunOutcome outcome) { runEnded(PanelControls::Worker::versionCheck, outcome); }};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComponent)
 };

@@ -1,5 +1,7 @@
 #include "ui/ProgressBarLookAndFeel.h"
 
+#include "panel/ProgressBarText.h"
+
 #include <algorithm>
 
 void ProgressBarLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width,
@@ -10,11 +12,12 @@ void ProgressBarLookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBa
 
     g.fillAll(background);
 
-    const double fullLength = width - 2.0;
+    constexpr auto inset = static_cast<float>(ProgressBarText::fillInset);
+    const double fullLength = width - 2.0 * inset;
     const auto fillLength =
         static_cast<float>(std::max(0.0, std::min(value * fullLength, fullLength)));
-    drawGlassLozenge(g, 1.0f, 1.0f, fillLength, static_cast<float>(height - 2), foreground, 0.5f,
-                     0.0f, true, true, true, true);
+    drawGlassLozenge(g, inset, inset, fillLength, static_cast<float>(height) - 2.0f * inset,
+                     foreground, 0.5f, 0.0f, true, true, true, true);
 
     if (text.isNotEmpty())
     {

@@ -1,5 +1,7 @@
 #include "ui/QuietProgressBar.h"
 
+#include "panel/ProgressBarText.h"
+
 QuietProgressBar::QuietProgressBar(double& valueToShow)
     : juce::ProgressBar(valueToShow), value(valueToShow)
 {
@@ -8,10 +10,8 @@ QuietProgressBar::QuietProgressBar(double& valueToShow)
 void QuietProgressBar::paint(juce::Graphics& g)
 {
     const double shown = value;
-    juce::String text;
-    if (shown >= 0.0 && shown <= 1.0)
-        text << juce::roundToInt(shown * 100.0) << '%';
-    getLookAndFeel().drawProgressBar(g, *this, getWidth(), getHeight(), shown, text);
+    getLookAndFeel().drawProgressBar(g, *this, getWidth(), getHeight(), shown,
+                                     ProgressBarText::percentage(shown));
 }
 
 void QuietProgressBar::visibilityChanged() {}

@@ -4,7 +4,7 @@
 
 // The framework's progress bar, refreshed by whoever changes the value (a repaint) instead of by
 // a 30 ms timer that keeps the idle program waking up, and for good once the value reaches 1.
-// It paints the bound value as it is at that moment, with the framework's percentage text.
+// It paints the bound value as it is at that moment, with the percentage text the page shows too.
 class QuietProgressBar : public juce::ProgressBar
 {
 public:

@@ -4,5 +4,5 @@
 
 void CheckVersionThread::run()
 {
-    engine.checkVersions();
+    ended(engine.checkVersions());
 }

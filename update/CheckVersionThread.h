@@ -1,15 +1,20 @@
 #pragma once
 
+#include "update/RunOutcome.h"
+
 #include <juce_core/juce_core.h>
+
+#include <functional>
 
 class UpdateEngine;
 
-// The version-check worker: runs the engine's version check on a thread of its own.
+// The version-check worker: runs the engine's version check on a thread of its own and hands its
+// outcome to `ended`, on that thread.
 class CheckVersionThread : public juce::Thread
 {
 public:
-    explicit CheckVersionThread(UpdateEngine& engineToRun)
-        : juce::Thread("SysExThread"), engine(engineToRun)
+    CheckVersionThread(UpdateEngine& engineToRun, std::function<void(RunOutcome)> whenEnded)
+        : juce::Thread("SysExThread"), engine(engineToRun), ended(std::move(whenEnded))
     {
     }
     ~CheckVersionThread() override = default;
@@ -18,4 +23,5 @@ public:
 
 private:
     UpdateEngine& engine;
+    std::function<void(RunOutcome)> ended;
 };

@@ -1,5 +1,6 @@
 #include "device/LinkProtocol.h"
 #include "device/SysExBodyTemplates.h"
+#include "update/NoticeTexts.h"
 #include "update/UpdateEngine.h"
 
 namespace
@@ -25,6 +26,7 @@ int UpdateEngine::erasePass(unsigned int address, unsigned int size)
             deviceLink.createRomEraseMessage(address, size);
             return eraseBodyLength;
         },
-        LinkProtocol::replyPollLimit, "Time out error(3)", DeviceLink::LastPollAcceptance::tooLate);
+        LinkProtocol::replyPollLimit, NoticeText::readOrEraseTimeOut,
+        DeviceLink::LastPollAcceptance::tooLate);
     return outcome == DeviceLink::ExchangeOutcome::failed ? -1 : 0;
 }

@@ -1,5 +1,6 @@
 #include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
+#include "update/NoticeTexts.h"
 #include "update/UpdateEngine.h"
 
 #include <algorithm>
@@ -34,6 +35,6 @@ DeviceLink::ExchangeOutcome UpdateEngine::writeChunk(unsigned int address, int l
 {
     return deviceLink.sendWithAttempts(
         [&] { return deviceLink.createCodePacketMessage(address, length, data); },
-        LinkProtocol::codePacketPollLimit, "Time out error(4)",
+        LinkProtocol::codePacketPollLimit, NoticeText::codePacketTimeOut,
         DeviceLink::LastPollAcceptance::counts);
 }

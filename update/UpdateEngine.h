@@ -4,6 +4,7 @@
 #include "firmware/FirmwareImageSet.h"
 #include "platform/ResourceLocator.h"
 #include "platform/Sleeper.h"
+#include "update/RunOutcome.h"
 #include "update/UpdateListener.h"
 #include "update/UpdatePlan.h"
 
@@ -37,22 +38,18 @@ public:
     // Loads the images; each that cannot be used is a notice.
     void loadImages(const ResourceLocator& resources);
 
-    // The version check as the window's "Version Check" runs it; the report is a notice.
-    void checkVersions();
-    // Each region's tag on the device beside its image's; nothing after a failure or the stop.
-    std::optional<VersionReport> readVersionReport();
+    // "Version Check", whole: identify, read each region's version, show the report. Every front
+    // runs it so; the stop is tested before and after each step.
+    RunOutcome checkVersions();
+    // "Execute", whole: identify, plan, ask the listener (with the plan in hand) whether to go
+    // on, then begin, erase and write each planned region, and end the update.
+    RunOutcome updateDevice();
 
-    // The update as the window's "Execute" runs it: identify, plan, apply.
-    void updateDevice();
     // Null after a failure, its notice shown. The stop is no failure: a version read it cuts
     // short counts as read, so a plan still comes back, its device tags whatever the link's buffer
-    // last held (null only when the stop cut a read's last attempt). A caller tests the stop
+    // last held (null only when the stop cut a read's last attempt); updateDevice() tests the stop
     // before it uses the plan.
     std::optional<UpdatePlan> createRomProcessList();
-    // The notice that a plan without steps ends with.
-    void reportNothingToUpdate();
-    // Begin, the plan's steps, end; true once the device has accepted the end of the update.
-    bool applyPlan(const UpdatePlan& plan);
     int update_RomErase(unsigned int address, unsigned int size);
     int update_RomWrite(unsigned int address, unsigned int, const unsigned char* data,
                         unsigned int dataSize);
@@ -60,6 +57,14 @@ public:
 private:
     friend class testSupport::MainComponentProbe; // tests reach the counters through it
 
+    // Each region's tag on the device beside its image's; nothing after a failure.
+    std::optional<VersionReport> readVersionReport();
+    // Identifies the device: the outcome that ends the run there, or none once it is identified.
+    std::optional<RunOutcome> endedAtIdentification();
+    // Begin, the plan's steps, end; true once the device has accepted the end of the update.
+    bool applyPlan(const UpdatePlan& plan);
+    bool beginUpdate();
+    bool endUpdate();
     int romProcedure(const UpdatePlan& plan);
     int erasePass(unsigned int address, unsigned int size);
     DeviceLink::ExchangeOutcome writeChunk(unsigned int address, int length,

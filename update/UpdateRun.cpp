@@ -3,28 +3,30 @@
 #include "update/NoticeTexts.h"
 #include "update/UpdateEngine.h"
 
-void UpdateEngine::updateDevice()
+RunOutcome UpdateEngine::updateDevice()
 {
-    if (!shouldExit() && deviceLink.checkID() < 0)
-        return;
-    std::optional<UpdatePlan> plan;
-    if (!shouldExit())
+    if (const auto ended = endedAtIdentification())
+        return *ended;
+    const auto plan = createRomProcessList();
+    if (shouldExit())
+        return RunOutcome::stopped;
+    if (!plan)
+        return RunOutcome::planFailed;
+    listener.planMade(*plan);
+    if (plan->steps.empty())
     {
-        plan = createRomProcessList();
-        if (!plan)
-            return;
+        deviceLink.showInfo(NoticeText::nothingToUpdateTitle, NoticeText::nothingToUpdate,
+                            NoticeKind::nothingToDo);
+        return RunOutcome::nothingToUpdate;
     }
-    if (!plan || plan->steps.empty())
-    {
-        reportNothingToUpdate();
-        return;
-    }
-    applyPlan(*plan);
-}
-
-void UpdateEngine::reportNothingToUpdate()
-{
-    deviceLink.showInfo("Latest Version", NoticeText::nothingToUpdate, NoticeKind::nothingToDo);
+    const bool approved = listener.approveUpdate(*plan);
+    if (shouldExit())
+        return RunOutcome::stopped;
+    if (!approved)
+        return RunOutcome::declined;
+    if (!applyPlan(*plan))
+        return shouldExit() ? RunOutcome::stopped : RunOutcome::failed;
+    return RunOutcome::completed;
 }
 
 bool UpdateEngine::applyPlan(const UpdatePlan& plan)
@@ -32,58 +34,69 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
     totalBytes = plan.totalBytes;
     doneBytes = 0;
 
-    deviceLink.writeUpdateCommand(LinkProtocol::beginUpdateCommand);
-    if (!shouldExit())
-    {
-        if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
-                                         LinkProtocol::replyPollLimit))
-        {
-            deviceLink.showError("Time out error(2)", NoticeKind::timeOut);
-            return false;
-        }
-        const int status = deviceLink.replyOutcome();
-        if (status == LinkProtocol::notInVersionUpModeStatus)
-        {
-            deviceLink.setLastResult(2);
-            if (!shouldExit())
-            {
-                deviceLink.showError("Please set the Version-up mode.",
-                                     NoticeKind::notInVersionUpMode);
-                return false;
-            }
-        }
-        else if (status != 0)
-        {
-            deviceLink.setLastResult(LinkProtocol::resultOfRefusal(status));
-            if (!shouldExit())
-            {
-                deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
-                return false;
-            }
-        }
-        else
-        {
-            deviceLink.setLastResult(0);
-        }
-    }
+    if (!beginUpdate())
+        return false;
 
-    // The device needs a moment after entering its update before the first erase.
+    // The device needs a moment after entering its update before the first erase; nothing that
+    // arrives on the input shortens it.
     if (!shouldExit())
     {
-        sleeper.waitStarting();
+        sleeper.waitStarting(nullptr);
         sleeper.sleep(100);
     }
 
     if (romProcedure(plan) != 0)
         return false;
+    return endUpdate();
+}
 
+bool UpdateEngine::beginUpdate()
+{
+    deviceLink.writeUpdateCommand(LinkProtocol::beginUpdateCommand);
+    if (shouldExit())
+        return true;
+    if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
+                                     LinkProtocol::replyPollLimit))
+    {
+        deviceLink.showError(NoticeText::beginUpdateTimeOut, NoticeKind::timeOut);
+        return false;
+    }
+    const int status = deviceLink.replyOutcome();
+    if (status == LinkProtocol::notInVersionUpModeStatus)
+    {
+        deviceLink.setLastResult(2);
+        if (!shouldExit())
+        {
+            deviceLink.showError(NoticeText::notInVersionUpMode, NoticeKind::notInVersionUpMode);
+            return false;
+        }
+    }
+    else if (status != 0)
+    {
+        deviceLink.setLastResult(LinkProtocol::resultOfRefusal(status));
+        if (!shouldExit())
+        {
+            deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
+            return false;
+        }
+    }
+    else
+    {
+        deviceLink.setLastResult(0);
+    }
+    // A stop raised meanwhile: the steps that follow send nothing.
+    return true;
+}
+
+bool UpdateEngine::endUpdate()
+{
     deviceLink.writeUpdateCommand(LinkProtocol::endUpdateCommand);
     if (shouldExit())
         return false;
     if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
                                      LinkProtocol::replyPollLimit))
     {
-        deviceLink.showError("Time out error(5)", NoticeKind::timeOut);
+        deviceLink.showError(NoticeText::endUpdateTimeOut, NoticeKind::timeOut);
         return false;
     }
     const int status = deviceLink.replyOutcome();

@@ -1,19 +1,34 @@
 #include "device/DeviceFirmData.h"
+#include "update/NoticeTexts.h"
 #include "update/UpdateEngine.h"
 
 #include <array>
 
-void UpdateEngine::checkVersions()
+RunOutcome UpdateEngine::checkVersions()
 {
-    if (deviceLink.checkID() < 0)
-    {
-        listener.controlsReleased(ControlsBack::exitOnly);
-        return;
-    }
+    if (const auto ended = endedAtIdentification())
+        return *ended;
     const auto report = readVersionReport();
-    if (report)
-        deviceLink.showInfo("Version", report->text().toStdString(), NoticeKind::versionReport);
-    listener.controlsReleased(ControlsBack::all);
+    if (shouldExit())
+        return RunOutcome::stopped;
+    if (!report)
+        return RunOutcome::failed;
+    listener.versionsRead(*report);
+    deviceLink.showInfo(NoticeText::versionReportTitle, report->text().toStdString(),
+                        NoticeKind::versionReport);
+    return RunOutcome::completed;
+}
+
+std::optional<RunOutcome> UpdateEngine::endedAtIdentification()
+{
+    if (shouldExit())
+        return RunOutcome::stopped;
+    if (deviceLink.checkID() < 0)
+        return RunOutcome::identificationFailed;
+    // A stop raised while the identity request waited ends it without a box.
+    if (shouldExit())
+        return RunOutcome::stopped;
+    return std::nullopt;
 }
 
 std::optional<VersionReport> UpdateEngine::readVersionReport()

@@ -7,8 +7,9 @@ WallClockSleeper::WallClockSleeper(std::function<double()> clock, std::function<
 {
 }
 
-void WallClockSleeper::waitStarting()
+void WallClockSleeper::waitStarting(std::function<bool()> answeredToTell)
 {
+    answered = std::move(answeredToTell);
     // The wait's first sleep then always gives the page back.
     overrun = 0.0;
 }
@@ -24,7 +25,16 @@ void WallClockSleeper::sleep(int milliseconds)
     }
     const double wanted = asked - overrun;
     const double start = now();
-    const bool messageArrived = giveBack(wanted);
-    const double slept = now() - start;
-    overrun = messageArrived ? 0.0 : std::max(0.0, slept - wanted);
+    // A message that is not the awaited reply gives the page back again for what is left.
+    for (double left = wanted; left > 0.0; left = wanted - (now() - start))
+    {
+        if (!giveBack(left))
+            break;
+        if (waitAnswered())
+        {
+            overrun = 0.0;
+            return;
+        }
+    }
+    overrun = std::max(0.0, now() - start - wanted);
 }

@@ -35,9 +35,14 @@ protected:
     Run runCli(std::vector<std::string> arguments, bool terminal = false,
                const std::string& input = {})
     {
+        std::istringstream in(input);
+        return runCliReading(std::move(arguments), terminal, in);
+    }
+
+    Run runCliReading(std::vector<std::string> arguments, bool terminal, std::istream& in)
+    {
         std::ostringstream out;
         std::ostringstream err;
-        std::istringstream in(input);
         CliEnvironment environment{
             ports, sleeper,  resourceDirectory.resources(),          out, err,
             in,    terminal, [this] { return stopRequested.load(); }};
@@ -412,6 +417,33 @@ TEST_F(CliRunTest, OnATerminalTheUpdateWaitsForAYes)
     EXPECT_NE(accepted.out.find(" bytes "), std::string::npos);
     EXPECT_NE(accepted.out.find("KiB/s"), std::string::npos);
     EXPECT_EQ(framesOfKind(RequestKind::EndUpdate).size(), 1u);
+}
+
+// Ctrl+C at the [y/N] prompt: the read ends as the signal's does, nothing is begun, and the run
+// is an interruption rather than a refusal.
+TEST_F(CliRunTest, InterruptedAtThePromptBeginsNothing)
+{
+    installImages();
+    makeDevice(olderFirmwareEverywhere());
+    struct CtrlCWhileReading : std::streambuf
+    {
+        explicit CtrlCWhileReading(std::atomic<bool>& stop) : raised(stop) {}
+        int_type underflow() override
+        {
+            raised = true;
+            return traits_type::eof();
+        }
+        std::atomic<bool>& raised;
+    } signal(stopRequested);
+    std::istream in(&signal);
+
+    const auto run = runCliReading({"update"}, true, in);
+
+    EXPECT_EQ(run.exitCode, ExitCode::interrupted);
+    EXPECT_EQ(run.err, "Interrupted.\n");
+    EXPECT_NE(run.out.find("Update the device ("), std::string::npos);
+    EXPECT_TRUE(framesOfKind(RequestKind::BeginUpdate).empty());
+    EXPECT_TRUE(framesOfKind(RequestKind::Erase).empty());
 }
 
 // Ctrl+C in the middle of System's write stops as closing the window does; a second run finishes.

@@ -174,7 +174,6 @@ struct IdentificationCase
     Answer deviceAnswer;
     int expectedResult;
     std::vector<Box> expectedBoxes;
-    bool exitEnabledAfter;
     int expectedDeviceId;
 };
 
@@ -194,13 +193,14 @@ TEST_P(IdentificationTest, MakesOneRequestAndReportsItsOutcome)
     script = {c.deviceAnswer};
     int result = 99;
 
-    runOnWorker([&] { result = ownedPanel->checkID(); });
+    runOnWorker([&] { result = probe().deviceLink().checkID(); });
 
     EXPECT_EQ(frames, std::vector<std::string>{identityRequest});
     EXPECT_EQ(result, c.expectedResult);
     EXPECT_EQ(probe().lastResult(), -1);
     EXPECT_EQ(boxes.shown(), c.expectedBoxes);
-    EXPECT_EQ(exitEnabled(), c.exitEnabledAfter);
+    // The identification gives no control back, whatever its end: the run it belongs to does.
+    EXPECT_FALSE(exitEnabled());
     EXPECT_FALSE(anyStarterEnabled());
     EXPECT_EQ(probe().deviceId().load(), c.expectedDeviceId);
     expectSleepsFor(script);
@@ -209,35 +209,30 @@ TEST_P(IdentificationTest, MakesOneRequestAndReportsItsOutcome)
 INSTANTIATE_TEST_SUITE_P(
     Exchange, IdentificationTest,
     testing::Values(
-        IdentificationCase{
-            "SupportedDevice", answer(identityReplyOfFamily(0x6C)), 0, {}, false, 108},
+        IdentificationCase{"SupportedDevice", answer(identityReplyOfFamily(0x6C)), 0, {}, 108},
         IdentificationCase{"AnotherDevice",
                            answer(identityReplyOfFamily(0x6D)),
                            -1,
                            {RecordingMessageBoxes::error("Illegal device connected.")},
-                           true,
                            0},
         IdentificationCase{"AStatusReplyInstead",
                            answer(statusReply(0x00, 0x0B)),
                            -1,
                            {RecordingMessageBoxes::error("Illegal device connected.")},
-                           true,
                            0},
         IdentificationCase{
-            "Silence", silent(), -1, {RecordingMessageBoxes::error("Time out error(1)")}, true, 0},
+            "Silence", silent(), -1, {RecordingMessageBoxes::error("Time out error(1)")}, 0},
         IdentificationCase{"ReplyDuringTheLastPollIsTooLate",
                            answerDuringPoll(identityReplyOfFamily(0x6C), pollLimit),
                            -1,
                            {RecordingMessageBoxes::error("Time out error(1)")},
-                           true,
                            108},
         IdentificationCase{"ReplyDuringThePollBeforeTheLastIsSeen",
                            answerDuringPoll(identityReplyOfFamily(0x6C), pollLimit - 1),
                            0,
                            {},
-                           false,
                            108},
-        IdentificationCase{"StopRaisedDuringTheWait", silentUntilStopped(), 0, {}, false, 0}),
+        IdentificationCase{"StopRaisedDuringTheWait", silentUntilStopped(), 0, {}, 0}),
     [](const testing::TestParamInfo<IdentificationCase>& p) { return std::string(p.param.name); });
 
 // A closing panel sends nothing more to the device, not even the identity request.
@@ -247,7 +242,7 @@ TEST_F(ExchangeTest, IdentificationSendsNothingOnceTheStopIsRaised)
     script = {silent()};
     int result = 99;
 
-    runOnWorker([&] { result = ownedPanel->checkID(); });
+    runOnWorker([&] { result = probe().deviceLink().checkID(); });
 
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(result, 0);
@@ -291,7 +286,7 @@ TEST_P(VersionReadTest, RetriesUpToSevenTimesAndReportsTheLastFailure)
     unsigned char tag[6] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
     int result = 99;
 
-    runOnWorker([&] { result = ownedPanel->getDeviceVersion(RomRegion::Cpld, tag); });
+    runOnWorker([&] { result = probe().deviceLink().getDeviceVersion(RomRegion::Cpld, tag); });
 
     EXPECT_EQ(frames, std::vector<std::string>(c.answers.size(), cpldTagRequest));
     EXPECT_EQ(result, c.expectedResult);
@@ -372,7 +367,7 @@ TEST_F(ExchangeTest, VersionReadSendsNothingWhenTheStopIsAlreadyRaised)
     unsigned char tag[5] = {};
     int result = 99;
 
-    runOnWorker([&] { result = ownedPanel->getDeviceVersion(RomRegion::Cpld, tag); });
+    runOnWorker([&] { result = probe().deviceLink().getDeviceVersion(RomRegion::Cpld, tag); });
 
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(result, 0);
@@ -401,7 +396,7 @@ TEST_F(ExchangeTest, StopIsRaisedWhileASendWaitsOnADeviceThatTakesNothing)
     std::thread worker(
         [&]
         {
-            ownedPanel->checkID();
+            probe().deviceLink().checkID();
             done = true;
         });
     const bool sendStarted = pumpUntil([&] { return sending.load(); });
@@ -432,7 +427,7 @@ TEST_F(ExchangeTest, VersionReadAsksForTheTagOfEachRegion)
         unsigned char tag[5] = {};
         int result = 99;
 
-        runOnWorker([&] { result = ownedPanel->getDeviceVersion(region, tag); });
+        runOnWorker([&] { result = probe().deviceLink().getDeviceVersion(region, tag); });
 
         EXPECT_EQ(frames, std::vector<std::string>{"F0 52 00 6C 60 30 " + std::string(address) +
                                                    " 04 00 00 00 F7"})
@@ -450,7 +445,7 @@ TEST_F(ExchangeTest, VersionReadRefusesWhatIsNotARegionCode)
         fs_wp = 5;
         unsigned char tag[5] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
 
-        EXPECT_EQ(ownedPanel->getDeviceVersion(code, tag), -1) << code;
+        EXPECT_EQ(probe().deviceLink().getDeviceVersion(code, tag), -1) << code;
         EXPECT_EQ(hex(Bytes(tag, tag + 5)), hex(repeated(0xAA, 5))) << code;
         EXPECT_EQ(fs_wp.load(), 0) << code;
     }

@@ -45,7 +45,7 @@ WaitSeen pollUntilTimeOut(StretchingBrowser& browser, WallClockSleeper& sleeper,
     WaitSeen seen;
     const double start = browser.now;
     const int timersBefore = browser.timersSet;
-    sleeper.waitStarting();
+    sleeper.waitStarting([] { return false; });
     for (int poll = 0; poll < polls; ++poll)
     {
         const int before = browser.timersSet;
@@ -137,27 +137,106 @@ INSTANTIATE_TEST_SUITE_P(
                     StretchCase{"OneTimerStretchedTo60sLongWait", 1.0, 30000, 60000.0}),
     [](const testing::TestParamInfo<StretchCase>& param) { return param.param.name; });
 
-TEST(WallClockSleeper, AMessageEndsTheWaitWithoutOwingTime)
+TEST(WallClockSleeper, TheAwaitedReplyEndsTheWaitWithoutOwingTime)
 {
     double now = 0.0;
     int waits = 0;
+    bool replied = false;
     WallClockSleeper sleeper([&] { return now; },
                              [&](double)
                              {
                                  ++waits;
                                  // The first wait overruns by 3 ms; the second ends at once, as
-                                 // a message arrives.
+                                 // the reply arrives.
                                  now += waits == 1 ? 4.0 : 0.1;
-                                 return waits == 2;
+                                 replied = waits == 2;
+                                 return replied;
                              });
+    sleeper.waitStarting([&] { return replied; });
 
     sleeper.sleep(1); // 3 ms owed
     sleeper.sleep(1); // covered: no wait
     sleeper.sleep(1); // covered: no wait
     EXPECT_EQ(waits, 1);
     sleeper.sleep(1); // covered, leaving nothing owed
-    sleeper.sleep(1); // waits; the message ends it
+    sleeper.sleep(1); // waits; the reply ends it
     EXPECT_EQ(waits, 2);
-    sleeper.sleep(1); // nothing owed after a message: waits again
+    sleeper.sleep(1); // nothing owed after the reply: waits again
     EXPECT_EQ(waits, 3);
 }
+
+namespace
+{
+// A port that delivers some other message every `every` ms (active sensing, a flood from another
+// device): each one ends the page's timer early, as a Web MIDI message ends the page's wait.
+struct ChattyPort
+{
+    double every;
+    double timerFloor = 1.0;
+    double now = 0.0;
+    int messages = 0;
+
+    WallClockSleeper sleeper()
+    {
+        return {[this] { return now; },
+                [this](double milliseconds)
+                {
+                    const double timerEnds = now + std::max(milliseconds, timerFloor);
+                    const double nextMessage = (messages + 1) * every;
+                    if (nextMessage >= timerEnds)
+                    {
+                        now = timerEnds;
+                        return false;
+                    }
+                    now = nextMessage;
+                    ++messages;
+                    return true;
+                }};
+    }
+};
+
+struct ChattyCase
+{
+    const char* name;
+    double every;
+    double timerFloor;
+};
+
+void PrintTo(const ChattyCase& chatty, std::ostream* os)
+{
+    *os << chatty.name;
+}
+
+class WallClockSleeperOtherMessages : public testing::TestWithParam<ChattyCase>
+{
+};
+} // namespace
+
+// Messages that are not the reply shorten neither the polls of a request nor the pause before an
+// update: a wait of N polls lasts N ms, the pause 100 ms, whatever arrives.
+TEST_P(WallClockSleeperOtherMessages, ShortenNeitherThePollsNorThePause)
+{
+    ChattyPort port{GetParam().every, GetParam().timerFloor};
+    auto sleeper = port.sleeper();
+
+    constexpr int polls = 1000;
+    sleeper.waitStarting([] { return false; });
+    for (int poll = 0; poll < polls; ++poll)
+        sleeper.sleep(1);
+    EXPECT_GE(port.now, polls);
+    EXPECT_LT(port.now, polls + GetParam().timerFloor + 1.0);
+
+    const double pauseStart = port.now;
+    sleeper.waitStarting(nullptr);
+    sleeper.sleep(100);
+    EXPECT_GE(port.now - pauseStart, 100.0);
+    EXPECT_LT(port.now - pauseStart, 100.0 + GetParam().timerFloor + 1.0);
+    EXPECT_GT(port.messages, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, WallClockSleeperOtherMessages,
+                         testing::Values(ChattyCase{"ActiveSensingEvery300ms", 300.0, 1.0},
+                                         ChattyCase{"FloodEveryTenthOfAMillisecond", 0.1, 1.0},
+                                         ChattyCase{"FloodWithTimersClampedTo4ms", 0.25, 4.0}),
+                         [](const testing::TestParamInfo<ChattyCase>& param)
+                         { return param.param.name; });

@@ -13,10 +13,10 @@ namespace testSupport
 class CountingSleeper : public Sleeper
 {
 public:
-    void waitStarting() override
+    void waitStarting(std::function<bool()> answered) override
     {
         if (passOn != nullptr)
-            passOn->waitStarting();
+            passOn->waitStarting(std::move(answered));
     }
 
     void sleep(int milliseconds) override

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace testSupport
 {
 namespace
@@ -29,7 +31,7 @@ private:
 
 EngineRig::EngineRig(const emulator::DeviceSettings& settings)
     : device(settings), engine(
-                            sleeper, [] { return false; }, *this)
+                            sleeper, [this] { return stopRaised; }, *this)
 {
     device.setReplySink([this](const juce::MidiMessage& reply)
                         { repliesInFlight.push_back(reply); });
@@ -55,9 +57,17 @@ juce::MemoryBlock EngineRig::shippedImage(int slot)
     return bytesOf(shippedImageFile(firmwareImages[static_cast<size_t>(slot)]));
 }
 
-void EngineRig::installImages()
+void EngineRig::installImages(std::optional<int> leftOut)
 {
     copyShippedImages(resources.path());
+    if (leftOut)
+    {
+        const auto& image = firmwareImages[static_cast<size_t>(*leftOut)];
+        std::filesystem::remove(resources.path()
+                                    .getChildFile(juce::String(image.name) + ".BIN")
+                                    .getFullPathName()
+                                    .toStdString());
+    }
     engine.loadImages(resources.resources());
 }
 
@@ -66,16 +76,24 @@ void EngineRig::openPorts()
     ASSERT_EQ(engine.link().openPorts(*this, 0, 0), DeviceLink::PortsOpened::both);
 }
 
-void EngineRig::checkVersions()
+RunOutcome EngineRig::checkVersions()
 {
     openPorts();
-    engine.checkVersions();
+    return engine.checkVersions();
 }
 
-void EngineRig::updateDevice()
+RunOutcome EngineRig::updateDevice()
 {
     openPorts();
-    engine.updateDevice();
+    return engine.updateDevice();
+}
+
+bool EngineRig::approveUpdate(const UpdatePlan&)
+{
+    ++approvalsAsked;
+    if (whenAsked)
+        whenAsked();
+    return approve;
 }
 
 std::unique_ptr<MidiInputPort> EngineRig::openInput(int, MidiInputPortCallback& callback)

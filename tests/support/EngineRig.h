@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,13 +27,13 @@ public:
 
     explicit EngineRig(const emulator::DeviceSettings& settings = {});
 
-    // The shipped images from the source tree.
-    void installImages();
+    // The shipped images from the source tree, but for the one in slot `leftOut` (if any).
+    void installImages(std::optional<int> leftOut = std::nullopt);
     static juce::MemoryBlock shippedImage(int slot);
 
-    // What the window's "Version Check" and "Execute" do once the ports are open.
-    void checkVersions();
-    void updateDevice();
+    // What every front's "Version Check" and "Execute" do once the ports are open.
+    RunOutcome checkVersions();
+    RunOutcome updateDevice();
 
     // Moves the device's clock on by `elapsed` and hands over each reply that has left it; true
     // when one was handed over. Each sleep does it for a millisecond unless a test takes over.
@@ -42,6 +43,13 @@ public:
     CountingSleeper sleeper;
     UpdateEngine engine;
     std::vector<Notice> notices;
+    // The answer to the engine's question before an update; `whenAsked` may act first (raise the
+    // stop, say).
+    bool approve = true;
+    std::function<void()> whenAsked;
+    int approvalsAsked = 0;
+    std::vector<UpdatePlan> plansMade;
+    bool stopRaised = false;
     std::vector<std::string> steps;
     int32_t bytesDone = 0;
     int32_t bytesTotal = 0;
@@ -53,7 +61,8 @@ private:
     void stepsCompleted() override;
     void bytesWritten(int32_t done, int32_t total) override;
     void noticeShown(const Notice& notice) override;
-    void controlsReleased(ControlsBack) override {}
+    void planMade(const UpdatePlan& plan) override { plansMade.push_back(plan); }
+    bool approveUpdate(const UpdatePlan& plan) override;
 
     juce::StringArray getInputNames() override { return {"QTR-4"}; }
     juce::StringArray getOutputNames() override { return {"QTR-4"}; }

@@ -22,6 +22,8 @@ public:
     int32_t& doneBytes() { return engine.doneBytes; }
     std::array<uint8_t, MainComponent::imageCount>& imageLoaded() { return firmware.imageLoaded; }
     std::array<juce::MemoryBlock, MainComponent::imageCount>& images() { return firmware.images; }
+    // The link's own exchanges, which no front calls: only the engine's runs do.
+    DeviceLink& deviceLink() { return link; }
     MidiInputPort* midiInput() { return link.input(); }
     MidiOutputPort* midiOutput() { return link.output(); }
     CheckVersionThread& checkVersionThread() { return panel.checkVersionThread; }

@@ -190,3 +190,39 @@ INSTANTIATE_TEST_SUITE_P(Timers, EngineAloneStretchedTimers,
                                          TimerCase{"HiddenTabOncePerMinute", 60000.0}),
                          [](const testing::TestParamInfo<TimerCase>& param)
                          { return param.param.name; });
+
+// A port that also carries another device's messages (here one every millisecond, in a tab whose
+// timers are clamped to 4 ms): none of them is the reply, so none shortens the pause between the
+// device's acceptance of the update and the first erase, and the update still completes.
+TEST(EngineAlone, OtherMessagesOnThePortShortenNotThePauseBeforeTheFirstErase)
+{
+    EngineRig rig;
+    rig.installImages();
+    double now = 0.0;
+    double beganAt = -1.0;
+    double firstEraseAt = -1.0;
+    WallClockSleeper chatty([&] { return now; },
+                            [&](double milliseconds)
+                            {
+                                const double timer = std::ceil(std::max(milliseconds, 4.0));
+                                const bool flooded = timer > 1.0;
+                                const double step = flooded ? 1.0 : timer;
+                                now += step;
+                                const bool replied = rig.pass(
+                                    std::chrono::milliseconds(static_cast<long long>(step)));
+                                const auto& counters = rig.device.counters();
+                                if (beganAt < 0 && counters.repliesTo(RequestKind::BeginUpdate) > 0)
+                                    beganAt = now;
+                                if (firstEraseAt < 0 && counters.requestsOf(RequestKind::Erase) > 0)
+                                    firstEraseAt = now;
+                                return replied || flooded;
+                            });
+    rig.sleeper.beforeEachSleep = nullptr;
+    rig.sleeper.passOn = &chatty;
+
+    EXPECT_EQ(rig.updateDevice(), RunOutcome::completed);
+
+    ASSERT_GE(beganAt, 0.0);
+    ASSERT_GE(firstEraseAt, 0.0);
+    EXPECT_GE(firstEraseAt - beganAt, 100.0);
+}

@@ -10,7 +10,8 @@ extern "C"
     // One bit per control, in PanelBits order.
     void qtr_show_controls(int enabledBits, int hintShown);
     void qtr_show_step(const char* text);
-    void qtr_show_bytes(double fraction, const char* counter);
+    // The bar's fill and the percentage over it, and the counter beside it.
+    void qtr_show_bytes(double fraction, const char* counter, const char* percent);
     // A modal dialog with one "OK"; returns once it has been dismissed. Suspends the engine.
     void qtr_show_notice(int warning, const char* title, const char* text, int inColumns);
     // Shows the update's plan and asks whether to begin; 1 for "Update". Suspends the engine.

@@ -1,6 +1,7 @@
 #include "web/front/WebPanel.h"
 
 #include "panel/PanelTexts.h"
+#include "panel/ProgressBarText.h"
 #include "panel/RunStart.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/TabbedColumns.h"
@@ -62,47 +63,24 @@ bool WebPanel::startRun(PanelControls::Worker worker, int input, int output)
 void WebPanel::versionCheck(int input, int output)
 {
     if (startRun(PanelControls::Worker::versionCheck, input, output))
-        engine.checkVersions();
+        runEnded(PanelControls::Worker::versionCheck, engine.checkVersions());
 }
 
 void WebPanel::execute(int input, int output)
 {
-    if (!startRun(PanelControls::Worker::update, input, output))
-        return;
-    identifyPlanAndUpdate();
+    if (startRun(PanelControls::Worker::update, input, output))
+        runEnded(PanelControls::Worker::update, engine.updateDevice());
 }
 
-// The window's update, with one stop between the plan and the begin-update: a page can be closed
-// or its browser may cut long messages (Linux), so nothing is erased before the person has seen
-// the plan and agreed to it.
-void WebPanel::identifyPlanAndUpdate()
+void WebPanel::runEnded(PanelControls::Worker worker, RunOutcome outcome)
 {
-    const auto onlyExit = [this]
-    {
-        // As in the window: after an update, whatever its end, only "Exit" comes back.
-        controls.exit = true;
-        showControls();
-    };
-    if (engine.link().checkID() < 0 || stopRaised)
-        return onlyExit();
-    const auto plan = engine.createRomProcessList();
-    if (!plan)
-        return onlyExit();
-    if (plan->steps.empty())
-    {
-        engine.reportNothingToUpdate();
-        return onlyExit();
-    }
-    if (qtr_confirm_update(planText(*plan).c_str()) == 0)
-    {
-        // Nothing was begun: every control comes back, as after a version check.
-        controls.inputList = controls.outputList = true;
-        controls.controlsReleased(ControlsBack::all);
-        showControls();
-        return;
-    }
-    engine.applyPlan(*plan);
-    onlyExit();
+    controls.runEnded(worker, outcome);
+    showControls();
+}
+
+bool WebPanel::approveUpdate(const UpdatePlan& plan)
+{
+    return qtr_confirm_update(planText(plan).c_str()) != 0;
 }
 
 void WebPanel::exit()
@@ -110,8 +88,7 @@ void WebPanel::exit()
     stopRaised = true;
     engine.link().waitForSendToEnd();
     engine.link().closePorts();
-    // The session is over: nothing can be pressed any more.
-    controls = {false, false, false, false, false, false, false};
+    controls = PanelControls::ended();
     showControls();
 }
 
@@ -144,7 +121,8 @@ void WebPanel::bytesWritten(int32_t done, int32_t total)
 {
     // With nothing to write at all, the one accepted empty packet completes the update.
     const double fraction = total > 0 ? static_cast<double>(done) / total : 1.0;
-    qtr_show_bytes(fraction, PanelText::byteCount(done, total).c_str());
+    qtr_show_bytes(fraction, PanelText::byteCount(done, total).c_str(),
+                   ProgressBarText::percentage(fraction).c_str());
 }
 
 void WebPanel::noticeShown(const Notice& notice)
@@ -154,10 +132,4 @@ void WebPanel::noticeShown(const Notice& notice)
         report ? tabbedColumnsAsPlainText(juce::String(notice.text)).toStdString() : notice.text;
     qtr_show_notice(notice.icon == NoticeIcon::warning ? 1 : 0, notice.title.c_str(), text.c_str(),
                     report ? 1 : 0);
-}
-
-void WebPanel::controlsReleased(ControlsBack released)
-{
-    controls.controlsReleased(released);
-    showControls();
 }

@@ -30,7 +30,7 @@ public:
 
 private:
     bool startRun(PanelControls::Worker worker, int input, int output);
-    void identifyPlanAndUpdate();
+    void runEnded(PanelControls::Worker worker, RunOutcome outcome);
     // Lists the ports again and shows them; true when both lists hold one.
     bool showLists();
     void showControls();
@@ -40,7 +40,9 @@ private:
     void stepsCompleted() override;
     void bytesWritten(int32_t done, int32_t total) override;
     void noticeShown(const Notice& notice) override;
-    void controlsReleased(ControlsBack controls) override;
+    // The page's confirmation: a page can be closed, or its browser may cut long messages (Linux),
+    // so nothing is erased before the person has seen the plan and agreed to it.
+    bool approveUpdate(const UpdatePlan& plan) override;
 
     WebMidiPorts midi;
     WallClockSleeper sleeper = WallClockSleeper::inBrowser();
