@@ -14,13 +14,29 @@
 # The measurement program is built in the Windows tree (build-windows/, or $WINDOWS_BUILD_DIR):
 # an existing tree is only reconfigured with the benchmarks on and that one program built; a
 # missing tree is made by scripts/build-windows.sh.
+#
+# --smoke, for CI: one pass each of the instant update, the update behind the bus-ceiling wire
+# (the device timing of the realistic one, in a fifth of its 90 s), and the idle measurements over
+# spans of 4 s (the wake-ups counted over the last second but two), so that every measurement
+# still runs to its end under Wine; its numbers are no figures.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
-runs=${BENCH_RUNS:-5}
-idle_seconds=${BENCH_IDLE_SECONDS:-10}
-settle_seconds=${BENCH_SETTLE_SECONDS:-2}
-modes=${BENCH_MODES:-update-instant update-realistic idle idle-after-update}
+smoke=0
+[ "${1:-}" != --smoke ] || smoke=1
+if [ "$smoke" = 1 ]; then
+  runs=1
+  idle_seconds=4
+  settle_seconds=1
+  modes=${BENCH_MODES:-update-instant update-bus-ceiling idle idle-after-update}
+  results="$build/bench-smoke"
+else
+  runs=${BENCH_RUNS:-5}
+  idle_seconds=${BENCH_IDLE_SECONDS:-10}
+  settle_seconds=${BENCH_SETTLE_SECONDS:-2}
+  modes=${BENCH_MODES:-update-instant update-realistic idle idle-after-update}
+  results="$build/bench-results"
+fi
 pointer=${BENCH_POINTER:-over}
 
 . "$root/scripts/lib/xvfb.sh"
@@ -42,7 +58,6 @@ wine_prefix_start "$build/wine-prefix-bench"
 trap wine_prefix_end EXIT
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
-results="$build/bench-results"
 rm -rf "$results"
 mkdir -p "$results"
 measure="$build/bench/qtr4-bench-measure.exe"
@@ -116,6 +131,7 @@ for mode in $modes; do
 done
 
 {
+  [ "$smoke" = 0 ] || echo "Smoke run (one pass, idle spans of $idle_seconds s): no figures."
   echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') under $(wine --version 2>/dev/null | head -1)" \
     "on $(nproc) CPUs at $(awk -F': *' '/^cpu MHz/ { printf "%.0f", $2; exit }' /proc/cpuinfo) MHz;" \
     "load average at start: $load_at_start, at end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,24 +7,42 @@
 # takes every chosen measurement once, so that a slow spell of the machine falls on all of them;
 # with BENCH_TOGETHER=1 a run's measurements run side by side, which on a busy machine puts the
 # very same load on each (for before-and-after comparisons, not for absolute figures).
+# --smoke, for CI: one pass of each measurement but the two realistic updates (about 90 s each;
+# the same rigs as the instant ones, with the device timing that update-bus-ceiling runs), idle
+# spans of 1 s and the codecs for a moment each, built in the test build (build/, or $BUILD_DIR)
+# with the benchmarks added, so that only they are compiled. It shows that every benchmark
+# still builds and runs to its end; its numbers are no figures.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BENCH_BUILD_DIR:-$root/build-bench}
-runs=${BENCH_RUNS:-5}
-idle_seconds=${BENCH_IDLE_SECONDS:-10}
-modes=${BENCH_MODES:-startup update-instant cli-update-instant update-realistic cli-update-realistic update-bus-ceiling idle idle-off-screen idle-after-update codecs}
+smoke=0
+[ "${1:-}" != --smoke ] || smoke=1
+if [ "$smoke" = 1 ]; then
+  build=${BENCH_BUILD_DIR:-${BUILD_DIR:-$root/build}}
+  configure=(-DQTR_BUILD_BENCH=ON)
+  runs=1
+  idle_seconds=1
+  modes=${BENCH_MODES:-startup update-instant cli-update-instant update-bus-ceiling idle idle-off-screen idle-after-update codecs}
+  codec_options=(--benchmark_min_time=0.01)
+  results="$build/bench-smoke"
+else
+  build=${BENCH_BUILD_DIR:-$root/build-bench}
+  configure=(-DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_BENCH=ON -DQTR_BUILD_TESTS=OFF)
+  runs=${BENCH_RUNS:-5}
+  idle_seconds=${BENCH_IDLE_SECONDS:-10}
+  modes=${BENCH_MODES:-startup update-instant cli-update-instant update-realistic cli-update-realistic update-bus-ceiling idle idle-off-screen idle-after-update codecs}
+  codec_options=()
+  results="$build/bench-results"
+fi
 
 . "$root/scripts/lib/xvfb.sh"
 [ -n "${DISPLAY:-}" ] || rerun_in_xvfb "$0" "$@"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_BENCH=ON \
-  -DQTR_BUILD_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${configure[@]}" >/dev/null
 targets=(qtr4_bench_measure)
 case " $modes " in *" codecs "*) targets+=(qtr4_bench_codecs) ;; esac
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "${targets[@]}"
 
 load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
-results="$build/bench-results"
 rm -rf "$results"
 mkdir -p "$results"
 measure="$build/bench/qtr4-bench-measure"
@@ -45,10 +63,11 @@ done
 case " $modes " in
   *" codecs "*)
     "$build/bench/qtr4-bench-codecs" --benchmark_repetitions="$runs" \
-      --benchmark_out="$results/codecs.json" --benchmark_out_format=json ;;
+      --benchmark_out="$results/codecs.json" --benchmark_out_format=json "${codec_options[@]}" ;;
 esac
 
 {
+  [ "$smoke" = 0 ] || echo "Smoke run (one pass, idle spans of $idle_seconds s, the test build): no figures."
   echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs," \
     "$(lscpu | sed -n 's/^Model name: *//p' | head -1); load average at start: $load_at_start, at end: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo

@@ -6,7 +6,12 @@
 # With --ci it runs .ci/run there instead, as CI does: CI=true, no standard input, an empty
 # compiler cache, and a read-only copy of the shared/ folder beside the project when one lies
 # beside this repository.
-# Usage: fresh-machine-check.sh [--ci] [WORK_DIR]   (default: build-fresh in the repository)
+# QTR_ARCHIVES=main makes the root with Debian 12's main archive alone, as a machine that never
+# took an update; the default, main+security, adds its updates and security archives, as a new
+# installation has them (scripts/debian/debian-root.sh). The output names the one used and, at
+# the end, the browsers the root got.
+# Usage: fresh-machine-check.sh [--ci] [WORK_DIR]   (default: build-fresh/ARCHIVES in the
+# repository, so that a root of each kind can be checked at once)
 # The root stays in WORK_DIR/root for a look afterwards; the next run starts a new one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +20,9 @@ if [ "${1:-}" = --ci ]; then
   commands=(".ci/run")
   shift
 fi
-work=${1:-$root/build-fresh}
+archives=${QTR_ARCHIVES:-main+security}
+export QTR_ARCHIVES=$archives
+work=${1:-$root/build-fresh/$archives}
 . "$root/scripts/lib/chroot.sh"
 . "$root/scripts/lib/packages.sh"
 
@@ -30,6 +37,7 @@ commit=$(git -C "$root" rev-parse HEAD)
 git clone -q "$root" "$target/root/qtr4"
 git -C "$target/root/qtr4" checkout -q "$commit"
 echo "project: $(git -C "$root" log -1 --format='%h %s' "$commit")"
+echo "archives: $archives ($(sed -n 's/^deb [^ ]* \([^ ]*\) .*/\1/p' "$target/etc/apt/sources.list" | paste -sd' '))"
 if [ -d "$root/../shared" ]; then
   cp -r "$root/../shared" "$target/root/shared"
   chmod -R a-w "$target/root/shared"
@@ -58,4 +66,8 @@ for command in "${commands[@]}"; do
     "$command" "$status" $((seconds / 60)) $((seconds % 60)) "$log"
   [ "$status" -eq 0 ] || { failed=1; tail -n 20 "$log"; }
 done
+# Which browsers the page's tests met: main alone and the security archive give different ones.
+browsers=$(chroot_run "$target" "dpkg-query -W -f='\${Package} \${Version}\n' firefox-esr chromium 2>/dev/null" || true)
+browsers=${browsers//$'\n'/, }
+echo "browsers in the root ($archives): ${browsers:-none installed}"
 exit $failed
