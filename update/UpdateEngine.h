@@ -65,6 +65,9 @@ private:
     bool applyPlan(const UpdatePlan& plan);
     bool beginUpdate();
     bool endUpdate();
+    // Sends the begin- or end-update command and waits for its status: 0, the device's refusal,
+    // or none after the time-out, whose box has been shown.
+    std::optional<int> exchangeUpdateCommand(unsigned char command, const char* timeOutText);
     int romProcedure(const UpdatePlan& plan);
     int erasePass(unsigned int address, unsigned int size);
     DeviceLink::ExchangeOutcome writeChunk(unsigned int address, int length,

@@ -52,65 +52,57 @@ bool UpdateEngine::applyPlan(const UpdatePlan& plan)
 
 bool UpdateEngine::beginUpdate()
 {
-    deviceLink.writeUpdateCommand(LinkProtocol::beginUpdateCommand);
+    // Once the stop is raised nothing is sent; the steps that follow send nothing either.
     if (shouldExit())
         return true;
-    if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
-                                     LinkProtocol::replyPollLimit))
-    {
-        deviceLink.showError(NoticeText::beginUpdateTimeOut, NoticeKind::timeOut);
+    const auto status =
+        exchangeUpdateCommand(LinkProtocol::beginUpdateCommand, NoticeText::beginUpdateTimeOut);
+    if (!status)
         return false;
-    }
-    const int status = deviceLink.replyOutcome();
-    if (status == LinkProtocol::notInVersionUpModeStatus)
-    {
-        deviceLink.setLastResult(2);
-        if (!shouldExit())
-        {
-            deviceLink.showError(NoticeText::notInVersionUpMode, NoticeKind::notInVersionUpMode);
-            return false;
-        }
-    }
-    else if (status != 0)
-    {
-        deviceLink.setLastResult(LinkProtocol::resultOfRefusal(status));
-        if (!shouldExit())
-        {
-            deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
-            return false;
-        }
-    }
+    if (*status == 0 || shouldExit())
+        return true;
+    if (*status == LinkProtocol::notInVersionUpModeStatus)
+        deviceLink.showError(NoticeText::notInVersionUpMode, NoticeKind::notInVersionUpMode);
     else
-    {
-        deviceLink.setLastResult(0);
-    }
-    // A stop raised meanwhile: the steps that follow send nothing.
-    return true;
+        deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
+    return false;
 }
 
 bool UpdateEngine::endUpdate()
 {
-    deviceLink.writeUpdateCommand(LinkProtocol::endUpdateCommand);
     if (shouldExit())
         return false;
-    if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
-                                     LinkProtocol::replyPollLimit))
-    {
-        deviceLink.showError(NoticeText::endUpdateTimeOut, NoticeKind::timeOut);
+    const auto status =
+        exchangeUpdateCommand(LinkProtocol::endUpdateCommand, NoticeText::endUpdateTimeOut);
+    if (!status)
         return false;
-    }
-    const int status = deviceLink.replyOutcome();
-    if (status != 0)
+    if (*status != 0)
     {
-        deviceLink.setLastResult(status == LinkProtocol::notInVersionUpModeStatus
-                                     ? 2
-                                     : LinkProtocol::resultOfRefusal(status));
         deviceLink.showError(NoticeText::transferError, NoticeKind::transferError);
         return false;
     }
-    deviceLink.setLastResult(0);
     deviceLink.showInfo("", NoticeText::updateCompleted, NoticeKind::completed);
     return true;
+}
+
+std::optional<int> UpdateEngine::exchangeUpdateCommand(unsigned char command,
+                                                       const char* timeOutText)
+{
+    deviceLink.writeUpdateCommand(command);
+    if (!deviceLink.sendAndWaitReply(deviceLink.sentBody(), updateCommandBodyLength,
+                                     LinkProtocol::replyPollLimit))
+    {
+        deviceLink.showError(timeOutText, NoticeKind::timeOut);
+        return std::nullopt;
+    }
+    const int status = deviceLink.replyOutcome();
+    if (status == 0)
+        deviceLink.setLastResult(0);
+    else if (status == LinkProtocol::notInVersionUpModeStatus)
+        deviceLink.setLastResult(2);
+    else
+        deviceLink.setLastResult(LinkProtocol::resultOfRefusal(status));
+    return status;
 }
 
 int UpdateEngine::romProcedure(const UpdatePlan& plan)
