@@ -100,6 +100,7 @@ export async function panelState(page) {
       progress: isProgress ? bar.value : Number(bar.getAttribute('aria-valuenow')) / 100,
       progressText: isProgress ? null : bar.innerText.trim(),
       pageMessage: $('page-message').hidden ? null : $('page-message').textContent,
+      nextStep: $('next-step').hidden ? null : $('next-step').textContent,
     };
   });
 }

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { installFakeMidi } from './fake-midi.mjs';
 import {
@@ -21,6 +21,8 @@ import {
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
+// The page's own words, as the site serves them.
+const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
 const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
@@ -223,6 +225,7 @@ describe('a device plugged in or out after a run', () => {
       run: updateToItsBox,
       text: 'Firmware update completed!',
       after: ['exit'],
+      advice: texts.onlyExitLeft,
     },
     {
       name: 'an update the device refused',
@@ -230,6 +233,7 @@ describe('a device plugged in or out after a run', () => {
       run: updateToItsBox,
       text: 'Please set the Version-up mode.',
       after: ['exit'],
+      advice: texts.onlyExitLeft,
     },
     {
       name: 'a version check whose identification failed',
@@ -240,6 +244,7 @@ describe('a device plugged in or out after a run', () => {
       },
       text: 'Illegal device connected.',
       after: listsAndExit,
+      advice: texts.identificationFailed,
     },
     {
       name: 'an update cancelled at its confirmation',
@@ -252,27 +257,25 @@ describe('a device plugged in or out after a run', () => {
       },
       text: null,
       after: everyControl,
+      advice: null,
     },
   ];
   for (const ending of endings) {
-    test(`after ${ending.name}: the lists follow, the enabled states stay`, async () => {
+    test(`after ${ending.name}: the lists follow, the enabled states and the advice stay`, async () => {
       const { page, context } = await demoPage(ending.options);
       const box = await ending.run(page);
       if (ending.text) {
         assert.equal(box.text, ending.text);
         await dismissDialog(page);
       }
-      await waitForControls(page, ending.after);
+      // Where no run can be started any more the page says how to go on, and is silent where one can.
+      assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
       await waitForPanel(page, (state) => state.input.options.length + state.output.options.length === 0, { what: 'the device leaves both lists' });
       assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? withoutDevice : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
       await waitForPanel(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, { what: 'the device back in both lists' });
-      await waitForControls(page, ending.after);
-      // Where only Exit is left the page says how to go on.
-      const nextStep = await page.$eval('#next-step', (element) => (element.hidden ? null : element.textContent));
-      if (ending.after.length === 1) assert.match(nextStep, /reload this page/);
-      else assert.equal(nextStep, null);
+      assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await context.close();
     });
   }

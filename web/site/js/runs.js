@@ -17,7 +17,7 @@ let pluggedPorts = '';
 let focusWhenEnabled = null;
 
 // How to go on where a run has left the person with no run to start.
-const nextSteps = { exit: texts.onlyExitLeft };
+const nextSteps = { exit: texts.onlyExitLeft, 'input-list output-list exit': texts.identificationFailed };
 
 // The engine's showControls.
 export function showControls(enabledBits, hintShown) {

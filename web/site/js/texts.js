@@ -43,6 +43,12 @@ export const texts = {
     'To check or update the QTR-4 again, reload this page and choose its ports again. The ' +
     'device keeps everything written to it so far, and an update that did not finish can ' +
     'simply be run again.',
+  // How to go on where a version check could not identify the device: only the lists and "Exit"
+  // are left, and no run can start from them.
+  identificationFailed:
+    'The chosen ports did not lead to a QTR-4 that answered. Check that the QTR-4 is connected ' +
+    'and its cable firmly plugged in at both ends, then reload this page, choose the ' +
+    "QTR-4's ports in both lists and check again.",
   restartFirefox:
     'Firefox does not reach a MIDI device again once it has been disconnected while Firefox ' +
     'was running, not even after a reload: if the QTR-4 was disconnected since Firefox ' +
