@@ -8,6 +8,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { installFakeMidi } from './fake-midi.mjs';
 import {
+  confirmationsOf,
   dismissDialog,
   enabledControls,
   launchBrowser,
@@ -81,12 +82,18 @@ async function versionCheck(page) {
   await waitForControls(page, everyControl);
 }
 
-// Presses Execute and agrees to the plan; a box instead of the confirmation is left for the
-// caller to read.
-async function pressExecuteAndConfirm(page) {
+// Presses Execute, waits for the confirmation and answers it with `button` ('update' or
+// 'cancel').
+async function pressExecuteAndAnswer(page, button = 'update') {
   await page.click('#execute');
-  await page.waitForSelector('#confirm[open], #notice[open]', { timeout: 60000 });
-  if (await page.$('#confirm[open]')) await page.click('#confirm-update');
+  await page.waitForSelector('#confirm[open]', { timeout: 60000 });
+  await page.click(`#confirm-${button}`);
+  await page.waitForSelector('#confirm:not([open])');
+}
+
+// What the page's confirmations were answered, in order ('' for Escape).
+async function answersGiven(page) {
+  return (await confirmationsOf(page)).map((asked) => asked.answer);
 }
 
 describe('ports that settle late, as a browser’s do', () => {
@@ -104,9 +111,10 @@ describe('ports that settle late, as a browser’s do', () => {
     const { page, context } = await fakePage();
     await chooseDevice(page);
     await versionCheck(page);
-    await pressExecuteAndConfirm(page);
+    await pressExecuteAndAnswer(page);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
+    assert.deepEqual(await answersGiven(page), ['update']);
     const state = await panelState(page);
     assert.deepEqual([state.step, state.progress, state.progressText], ['Complete!', 1, '100%']);
     await dismissDialog(page);
@@ -177,6 +185,7 @@ describe('the confirmation before anything is erased', () => {
     const { page, context } = await demoPage();
     await page.click('#execute');
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
+    const [asked] = await confirmationsOf(page);
     const shown = await page.evaluate(() => ({
       plan: document.getElementById('confirm-plan').textContent,
       warning: document.getElementById('confirm-warning').textContent,
@@ -193,8 +202,10 @@ describe('the confirmation before anything is erased', () => {
     assert.equal(shown.focused, 'confirm-update');
     assert.deepEqual(enabledControls(await panelState(page)), []);
 
+    assert.equal(asked.plan, shown.plan);
     await page.click('#confirm-cancel');
     await waitForControls(page, everyControl);
+    assert.deepEqual(await answersGiven(page), ['cancel']);
     const requests = await requestsSeen(page);
     assert.deepEqual([requests.begin, requests.erase, requests.code], [0, 0, 0]);
     assert.equal(await page.$('#notice[open]'), null, 'no box after Cancel');
@@ -207,6 +218,7 @@ describe('the confirmation before anything is erased', () => {
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
     await page.keyboard.press('Escape');
     await waitForControls(page, everyControl);
+    assert.deepEqual(await answersGiven(page), ['']);
     assert.equal((await requestsSeen(page)).begin, 0);
     await context.close();
   });
@@ -215,7 +227,7 @@ describe('the confirmation before anything is erased', () => {
 describe('a device plugged in or out after a run', () => {
   // Each ending leaves the window's enabled states; a plug event may change the lists, never them.
   const updateToItsBox = async (page) => {
-    await pressExecuteAndConfirm(page);
+    await pressExecuteAndAnswer(page);
     return openDialog(page, 120000);
   };
   const endings = [
@@ -226,6 +238,7 @@ describe('a device plugged in or out after a run', () => {
       text: 'Firmware update completed!',
       after: ['exit'],
       advice: texts.onlyExitLeft,
+      answers: ['update'],
     },
     {
       name: 'an update the device refused',
@@ -234,6 +247,7 @@ describe('a device plugged in or out after a run', () => {
       text: 'Please set the Version-up mode.',
       after: ['exit'],
       advice: texts.onlyExitLeft,
+      answers: ['update'],
     },
     {
       name: 'a version check whose identification failed',
@@ -245,19 +259,19 @@ describe('a device plugged in or out after a run', () => {
       text: 'Illegal device connected.',
       after: listsAndExit,
       advice: texts.identificationFailed,
+      answers: [],
     },
     {
       name: 'an update cancelled at its confirmation',
       options: '',
       run: async (page) => {
-        await page.click('#execute');
-        await page.waitForSelector('#confirm[open]', { timeout: 20000 });
-        await page.click('#confirm-cancel');
+        await pressExecuteAndAnswer(page, 'cancel');
         return null;
       },
       text: null,
       after: everyControl,
       advice: null,
+      answers: ['cancel'],
     },
   ];
   for (const ending of endings) {
@@ -268,6 +282,7 @@ describe('a device plugged in or out after a run', () => {
         assert.equal(box.text, ending.text);
         await dismissDialog(page);
       }
+      assert.deepEqual(await answersGiven(page), ending.answers, 'the confirmations answered');
       // Where no run can be started any more the page says how to go on, and is silent where one can.
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
