@@ -22,6 +22,11 @@ export function controlsIn(enabledBits) {
   return controls.filter((control) => (enabledBits & bitOf(control)) !== 0).map((control) => control.id);
 }
 
+// The ports chosen in the two lists, by their positions there (-1 for none).
+export function chosenPorts() {
+  return lists.map((list) => list.selectedIndex);
+}
+
 export function showLists() {
   lists.forEach((list, direction) => {
     list.replaceChildren();
@@ -51,9 +56,8 @@ export function showBytes(fraction, counter, percent) {
     fillInset = Number(engine.fact('barFillInset'));
     bar.style.setProperty('--fill-inset', `${fillInset}px`);
   }
-  bar.setAttribute('aria-valuenow', String(Math.min(Math.max(fraction, 0), 1) * 100));
-  if (percent) bar.setAttribute('aria-valuetext', percent);
-  else bar.removeAttribute('aria-valuetext');
+  // The bar's value is the whole number the engine shows on it ("20%").
+  if (percent) bar.setAttribute('aria-valuenow', String(Number.parseInt(percent, 10)));
   $('progress-fill').style.width = `calc(${fraction * 100}% - ${fraction * 2 * fillInset}px)`;
   $('progress-text').textContent = percent;
   $('bytes').textContent = counter;

@@ -4,7 +4,7 @@
 import { confirmUpdate as askToUpdate } from './dialogs.js';
 import { engine } from './engine-bridge.js';
 import { midi } from './midi-ports.js';
-import { controls, controlsIn, showControls as showEnabled, showNextStep, showPageMessage } from './panel-view.js';
+import { chosenPorts, controls, controlsIn, showControls as showEnabled, showNextStep, showPageMessage } from './panel-view.js';
 import { texts } from './texts.js';
 
 let running = false; // while the engine runs a version check or an update
@@ -45,7 +45,7 @@ async function run(start) {
   const pressed = document.activeElement;
   focusWhenEnabled = controls.includes(pressed) ? pressed : null;
   try {
-    await start(controls[0].selectedIndex, controls[1].selectedIndex);
+    await start(...chosenPorts());
   } catch (error) {
     // The engine itself failed (out of memory, a fault): nothing more can run in this page.
     ended = true;
