@@ -22,8 +22,9 @@ import {
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
-// The page's own words, as the site serves them.
+// The page's own words and limits, as the site serves them.
 const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
+const { portLimits } = await import(pathToFileURL(path.join(siteFolder, 'js/figures.js')));
 const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
@@ -141,11 +142,11 @@ describe('ports that settle late, as a browser’s do', () => {
 });
 
 describe('a port the browser cannot open', () => {
-  // A refusal is told at once; an open the browser never settles, after the page's limit (10 s).
+  // A refusal is told at once; an open the browser never settles, after the page's limit.
   const cases = [
     { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", within: 5000 },
     { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", within: 5000 },
-    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", within: 15000 },
+    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", within: portLimits.openMs + 5000 },
   ];
   for (const { port, how, text, within } of cases) {
     test(`the ${port} (${how === 'refuse' ? 'refused' : 'never opened'}): the window’s box, nothing sent, every control as before`, async () => {
