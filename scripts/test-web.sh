@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the web page (scripts/build-web.sh, which installs what is missing) and runs its tests:
 # the engine's under Node, then the page's whole suite in headless Chromium and again in headless
-# Firefox ESR, against its emulated QTR-4. QTR_BROWSERS="chromium" (or "firefox") runs one only.
+# Firefox ESR, against its emulated QTR-4. QTR_BROWSERS="chromium" (or "firefox") runs one only;
+# CHROMIUM and FIREFOX name other executables than Debian's. A browser older than the page needs
+# is said so in one line, with the version needed, and counts as failed.
 # Extra arguments go to the configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +20,10 @@ ctest --test-dir "$out/wasm" --output-on-failure
 failed=()
 for browser in ${QTR_BROWSERS:-chromium firefox}; do
   echo "== the page's tests in headless $browser"
+  if ! node "$root/tests/web/browser-version.mjs" "$browser"; then
+    failed+=("$browser")
+    continue
+  fi
   QTR_BROWSER=$browser QTR_SITE_DIR="$out/site" node --test "$root"/tests/web/*.test.mjs || failed+=("$browser")
 done
 if [ ${#failed[@]} -gt 0 ]; then

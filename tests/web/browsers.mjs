@@ -1,9 +1,16 @@
 // Starts the browser the page's tests run in: Debian's Chromium (over the DevTools protocol) or
 // Debian's Firefox ESR (over WebDriver BiDi), both through puppeteer-core, both headless.
-// QTR_BROWSER=chromium|firefox picks one; CHROMIUM and FIREFOX name other executables.
+// QTR_BROWSER=chromium|firefox picks one; CHROMIUM and FIREFOX name other executables
+// (executableOf).
 import puppeteer from 'puppeteer-core';
 
 export const browserNames = ['chromium', 'firefox'];
+
+// The browser's executable: Debian's, or the one $CHROMIUM or $FIREFOX names (say, an older
+// version unpacked elsewhere).
+export function executableOf(name) {
+  return name === 'firefox' ? (process.env.FIREFOX ?? '/usr/bin/firefox-esr') : (process.env.CHROMIUM ?? '/usr/bin/chromium');
+}
 
 export function browserName() {
   const name = process.env.QTR_BROWSER ?? 'chromium';
@@ -51,7 +58,7 @@ export async function launchBrowser({ name = browserName(), options = {}, args =
   if (name === 'firefox') {
     return puppeteer.launch({
       browser: 'firefox',
-      executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+      executablePath: executableOf(name),
       headless: true,
       args,
       extraPrefsFirefox: { ...quietFirefox, ...firefoxMidiPrefs(), ...prefs },
@@ -61,7 +68,7 @@ export async function launchBrowser({ name = browserName(), options = {}, args =
   const asRoot = process.getuid?.() === 0;
   return puppeteer.launch({
     browser: 'chrome',
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    executablePath: executableOf(name),
     headless: true,
     args: [...(asRoot ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run', '--disable-dev-shm-usage', ...quietChromium, ...args],
     ...options,

@@ -4,7 +4,6 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { isDeepStrictEqual } from 'node:util';
-import { TimeoutError } from 'puppeteer-core';
 import { firefoxMidiPrefs, launchBrowser } from './browsers.mjs';
 
 export { browserName, launchBrowser } from './browsers.mjs';
@@ -42,12 +41,19 @@ export async function openPage(browser, url, { midi = 'granted', beforeLoad = nu
   const page = await context.newPage();
   if (midi === 'absent') await page.evaluateOnNewDocument(() => delete Navigator.prototype.requestMIDIAccess);
   if (beforeLoad) await beforeLoad(page);
-  // Long main-thread tasks and the moments the page changes, recorded from the start. Firefox
-  // (153) has no 'longtask' entries: `longTasks` stays null there, and tests check it only where
-  // the browser measures it.
+  await recordChanges(page);
+  await page.goto(url);
+  return { page, context };
+}
+
+// Records, from the page's start, its long main-thread tasks, the moments its step, counter and
+// box change, and each confirmation before an update: when it was shown, its plan, and when and
+// how it was answered ('update', 'cancel', or '' for Escape). Firefox (153) has no 'longtask'
+// entries: `longTasks` stays null there, and tests check it only where the browser measures it.
+export async function recordChanges(page) {
   await page.evaluateOnNewDocument(() => {
     const measuresLongTasks = PerformanceObserver.supportedEntryTypes.includes('longtask');
-    window.qtr4Record = { longTasks: measuresLongTasks ? [] : null, changes: [] };
+    window.qtr4Record = { longTasks: measuresLongTasks ? [] : null, changes: [], confirmations: [] };
     if (measuresLongTasks) {
       new PerformanceObserver((list) => {
         for (const entry of list.getEntries())
@@ -62,10 +68,43 @@ export async function openPage(browser, url, { midi = 'granted', beforeLoad = nu
           window.qtr4Record.changes.push({ id, value, at: performance.now() });
         }).observe(document.getElementById(id), { attributes: true, childList: true, characterData: true, subtree: true });
       ['step', 'bytes', 'notice'].forEach(watch);
+      // The dialog takes its return value before it loses `open`, in the same task.
+      const confirm = document.getElementById('confirm');
+      new MutationObserver(() => {
+        const asked = window.qtr4Record.confirmations;
+        if (confirm.open) {
+          const plan = document.getElementById('confirm-plan').textContent;
+          asked.push({ shownAt: performance.now(), plan, answer: null, answeredAt: null });
+        } else if (asked.length > 0 && asked.at(-1).answer === null) {
+          Object.assign(asked.at(-1), { answer: confirm.returnValue, answeredAt: performance.now() });
+        }
+      }).observe(confirm, { attributes: true, attributeFilter: ['open'] });
     });
   });
-  await page.goto(url);
-  return { page, context };
+}
+
+// The record's confirmations so far (recordChanges).
+export async function confirmationsOf(page) {
+  return page.evaluate(() => window.qtr4Record.confirmations);
+}
+
+// The moments of the record's changes of one element ('step', 'bytes' or 'notice').
+export async function changesOf(page, id) {
+  return page.evaluate((which) => window.qtr4Record.changes.filter((change) => change.id === which), id);
+}
+
+// Evaluates `condition(...args)` in the page until it gives something truthy and returns that;
+// after `timeout` ms fails with `what` and the last value. Puppeteer's waitForFunction is not used:
+// its helper builds a function from text in the page, which the page's Content-Security-Policy
+// forbids and Firefox 140 enforces on it.
+export async function waitInPage(page, condition, { timeout = 10000, what = 'the expected page', interval = 10 } = {}, ...args) {
+  const deadline = performance.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(condition, ...args);
+    if (value) return value;
+    if (performance.now() > deadline) assert.fail(`${what}: not seen within ${timeout} ms; last seen: ${JSON.stringify(value)}`);
+    await pause(interval);
+  }
 }
 
 export async function waitUntilReady(page) {
@@ -75,19 +114,26 @@ export async function waitUntilReady(page) {
 // Everything a person can read and use on the panel.
 export async function panelState(page) {
   return page.evaluate(() => {
-    const $ = (id) => document.getElementById(id);
+    const $ = (id) => {
+      const element = document.getElementById(id);
+      if (!element) throw new Error(`the page has no #${id}`);
+      return element;
+    };
     const list = (id) => ({
       options: [...$(id).options].map((option) => option.text),
       selected: $(id).selectedIndex,
       enabled: !$(id).disabled,
     });
     const button = (id) => ({ text: $(id).textContent, enabled: !$(id).disabled });
-    // A <progress> element, or an element with role="progressbar" and a text of its own.
+    const caption = (id) => {
+      const label = document.querySelector(`label[for="${id}"]`);
+      if (!label) throw new Error(`the page has no label for #${id}`);
+      return label.textContent;
+    };
     const bar = $('progress');
-    const isProgress = bar instanceof HTMLProgressElement;
     return {
-      inputCaption: document.querySelector('label[for="input-list"]').textContent,
-      outputCaption: document.querySelector('label[for="output-list"]').textContent,
+      inputCaption: caption('input-list'),
+      outputCaption: caption('output-list'),
       input: list('input-list'),
       output: list('output-list'),
       rescan: button('rescan'),
@@ -97,9 +143,10 @@ export async function panelState(page) {
       hint: $('hint').hidden ? null : $('hint').textContent,
       step: $('step').textContent,
       bytes: $('bytes').textContent,
-      progress: isProgress ? bar.value : Number(bar.getAttribute('aria-valuenow')) / 100,
-      progressText: isProgress ? null : bar.innerText.trim(),
+      progress: Number(bar.getAttribute('aria-valuenow')) / 100,
+      progressText: $('progress-text').textContent,
       pageMessage: $('page-message').hidden ? null : $('page-message').textContent,
+      nextStep: $('next-step').hidden ? null : $('next-step').textContent,
     };
   });
 }
@@ -138,25 +185,32 @@ export async function waitForControls(page, expected, timeout = 10000) {
 
 // Waits until the element with `id` has the focus; fails with the one that has it.
 export async function waitForFocus(page, id, timeout = 10000) {
-  try {
-    await page.waitForFunction((which) => document.activeElement?.id === which, { timeout }, id);
-  } catch (error) {
-    if (!(error instanceof TimeoutError)) throw error;
+  const deadline = performance.now() + timeout;
+  for (;;) {
     const focused = await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
-    assert.equal(focused, id, `the focus after ${timeout} ms`);
+    if (focused === id) return;
+    if (performance.now() > deadline) assert.equal(focused, id, `the focus after ${timeout} ms`);
+    await pause(10);
   }
 }
 
 // The open dialog as a person sees it; waits up to `timeout` ms for one.
 export async function openDialog(page, timeout = 30000) {
   await page.waitForSelector('#notice[open]', { timeout });
-  return page.evaluate(() => ({
-    title: document.getElementById('notice-title-text')?.textContent ?? document.getElementById('notice-title').textContent,
-    text: document.getElementById('notice-text').textContent,
-    kind: document.getElementById('notice').dataset.kind,
-    focused: document.activeElement && document.activeElement.id,
-    modal: document.getElementById('notice').matches(':modal'),
-  }));
+  return page.evaluate(() => {
+    const $ = (id) => {
+      const element = document.getElementById(id);
+      if (!element) throw new Error(`the page has no #${id}`);
+      return element;
+    };
+    return {
+      title: $('notice-title').textContent,
+      text: $('notice-text').textContent,
+      kind: $('notice').dataset.kind,
+      focused: document.activeElement && document.activeElement.id,
+      modal: $('notice').matches(':modal'),
+    };
+  });
 }
 
 export async function dismissDialog(page) {
@@ -204,18 +258,26 @@ function describeViolations(violations) {
     .join('\n');
 }
 
+// Sizes the page's viewport. Over WebDriver BiDi (Firefox) with browsingContext.setViewport alone:
+// puppeteer's setViewport sends emulation.setScreenOrientationOverride with it, which Firefox 140
+// (Debian 12's main archive) does not know.
+async function setViewportSize(page, size) {
+  const context = page.mainFrame().browsingContext;
+  if (context) await context.setViewport({ viewport: size });
+  else await page.setViewport(size);
+  await waitInPage(page, (width) => window.innerWidth === width, { timeout: 5000, what: `a viewport ${size.width} px wide` }, size.width);
+}
+
 // Runs axe-core (injected here, never part of the site) on the page as it stands, at each of
 // checkedWidths, and checks the layout at each; fails with every violation's rule, element and
 // summary. The viewport is put back afterwards.
 export async function expectNoAccessibilityViolations(page, label) {
-  const viewport = page.viewport();
-  const height = viewport?.height ?? 700;
+  const viewport = await page.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
   if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(await axeSource);
   const found = [];
   try {
     for (const width of checkedWidths) {
-      await page.setViewport({ width, height });
-      await page.waitForFunction((expected) => window.innerWidth === expected, { timeout: 5000 }, width);
+      await setViewportSize(page, { width, height: viewport.height });
       const violations = await page.evaluate(async () => {
         const result = await window.axe.run(document, { resultTypes: ['violations'] });
         return result.violations.map(({ id, impact, help, nodes }) => ({
@@ -229,7 +291,7 @@ export async function expectNoAccessibilityViolations(page, label) {
       if (problems.some(Boolean)) found.push(`at ${width} px:\n${problems.filter(Boolean).join('\n')}`);
     }
   } finally {
-    if (viewport) await page.setViewport(viewport);
+    await setViewportSize(page, viewport);
   }
   if (found.length) assert.fail(`${label}: axe-core's violations and the layout's faults\n${found.join('\n')}`);
 }

@@ -4,10 +4,11 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { installFakeMidi } from './fake-midi.mjs';
 import {
+  confirmationsOf,
   dismissDialog,
   enabledControls,
   launchBrowser,
@@ -21,6 +22,9 @@ import {
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
+// The page's own words and limits, as the site serves them.
+const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
+const { portLimits } = await import(pathToFileURL(path.join(siteFolder, 'js/figures.js')));
 const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
@@ -79,12 +83,18 @@ async function versionCheck(page) {
   await waitForControls(page, everyControl);
 }
 
-// Presses Execute and agrees to the plan; a box instead of the confirmation is left for the
-// caller to read.
-async function pressExecuteAndConfirm(page) {
+// Presses Execute, waits for the confirmation and answers it with `button` ('update' or
+// 'cancel').
+async function pressExecuteAndAnswer(page, button = 'update') {
   await page.click('#execute');
-  await page.waitForSelector('#confirm[open], #notice[open]', { timeout: 60000 });
-  if (await page.$('#confirm[open]')) await page.click('#confirm-update');
+  await page.waitForSelector('#confirm[open]', { timeout: 60000 });
+  await page.click(`#confirm-${button}`);
+  await page.waitForSelector('#confirm:not([open])');
+}
+
+// What the page's confirmations were answered, in order ('' for Escape).
+async function answersGiven(page) {
+  return (await confirmationsOf(page)).map((asked) => asked.answer);
 }
 
 describe('ports that settle late, as a browser’s do', () => {
@@ -102,9 +112,10 @@ describe('ports that settle late, as a browser’s do', () => {
     const { page, context } = await fakePage();
     await chooseDevice(page);
     await versionCheck(page);
-    await pressExecuteAndConfirm(page);
+    await pressExecuteAndAnswer(page);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
+    assert.deepEqual(await answersGiven(page), ['update']);
     const state = await panelState(page);
     assert.deepEqual([state.step, state.progress, state.progressText], ['Complete!', 1, '100%']);
     await dismissDialog(page);
@@ -131,11 +142,11 @@ describe('ports that settle late, as a browser’s do', () => {
 });
 
 describe('a port the browser cannot open', () => {
-  // A refusal is told at once; an open the browser never settles, after the page's limit (10 s).
+  // A refusal is told at once; an open the browser never settles, after the page's limit.
   const cases = [
     { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", within: 5000 },
     { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", within: 5000 },
-    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", within: 15000 },
+    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", within: portLimits.openMs + 5000 },
   ];
   for (const { port, how, text, within } of cases) {
     test(`the ${port} (${how === 'refuse' ? 'refused' : 'never opened'}): the window’s box, nothing sent, every control as before`, async () => {
@@ -175,6 +186,7 @@ describe('the confirmation before anything is erased', () => {
     const { page, context } = await demoPage();
     await page.click('#execute');
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
+    const [asked] = await confirmationsOf(page);
     const shown = await page.evaluate(() => ({
       plan: document.getElementById('confirm-plan').textContent,
       warning: document.getElementById('confirm-warning').textContent,
@@ -191,8 +203,10 @@ describe('the confirmation before anything is erased', () => {
     assert.equal(shown.focused, 'confirm-update');
     assert.deepEqual(enabledControls(await panelState(page)), []);
 
+    assert.equal(asked.plan, shown.plan);
     await page.click('#confirm-cancel');
     await waitForControls(page, everyControl);
+    assert.deepEqual(await answersGiven(page), ['cancel']);
     const requests = await requestsSeen(page);
     assert.deepEqual([requests.begin, requests.erase, requests.code], [0, 0, 0]);
     assert.equal(await page.$('#notice[open]'), null, 'no box after Cancel');
@@ -205,6 +219,7 @@ describe('the confirmation before anything is erased', () => {
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
     await page.keyboard.press('Escape');
     await waitForControls(page, everyControl);
+    assert.deepEqual(await answersGiven(page), ['']);
     assert.equal((await requestsSeen(page)).begin, 0);
     await context.close();
   });
@@ -213,7 +228,7 @@ describe('the confirmation before anything is erased', () => {
 describe('a device plugged in or out after a run', () => {
   // Each ending leaves the window's enabled states; a plug event may change the lists, never them.
   const updateToItsBox = async (page) => {
-    await pressExecuteAndConfirm(page);
+    await pressExecuteAndAnswer(page);
     return openDialog(page, 120000);
   };
   const endings = [
@@ -223,6 +238,8 @@ describe('a device plugged in or out after a run', () => {
       run: updateToItsBox,
       text: 'Firmware update completed!',
       after: ['exit'],
+      advice: texts.onlyExitLeft,
+      answers: ['update'],
     },
     {
       name: 'an update the device refused',
@@ -230,6 +247,8 @@ describe('a device plugged in or out after a run', () => {
       run: updateToItsBox,
       text: 'Please set the Version-up mode.',
       after: ['exit'],
+      advice: texts.onlyExitLeft,
+      answers: ['update'],
     },
     {
       name: 'a version check whose identification failed',
@@ -240,39 +259,39 @@ describe('a device plugged in or out after a run', () => {
       },
       text: 'Illegal device connected.',
       after: listsAndExit,
+      advice: texts.identificationFailed,
+      answers: [],
     },
     {
       name: 'an update cancelled at its confirmation',
       options: '',
       run: async (page) => {
-        await page.click('#execute');
-        await page.waitForSelector('#confirm[open]', { timeout: 20000 });
-        await page.click('#confirm-cancel');
+        await pressExecuteAndAnswer(page, 'cancel');
         return null;
       },
       text: null,
       after: everyControl,
+      advice: null,
+      answers: ['cancel'],
     },
   ];
   for (const ending of endings) {
-    test(`after ${ending.name}: the lists follow, the enabled states stay`, async () => {
+    test(`after ${ending.name}: the lists follow, the enabled states and the advice stay`, async () => {
       const { page, context } = await demoPage(ending.options);
       const box = await ending.run(page);
       if (ending.text) {
         assert.equal(box.text, ending.text);
         await dismissDialog(page);
       }
-      await waitForControls(page, ending.after);
+      assert.deepEqual(await answersGiven(page), ending.answers, 'the confirmations answered');
+      // Where no run can be started any more the page says how to go on, and is silent where one can.
+      assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
       await waitForPanel(page, (state) => state.input.options.length + state.output.options.length === 0, { what: 'the device leaves both lists' });
       assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? withoutDevice : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
       await waitForPanel(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, { what: 'the device back in both lists' });
-      await waitForControls(page, ending.after);
-      // Where only Exit is left the page says how to go on.
-      const nextStep = await page.$eval('#next-step', (element) => (element.hidden ? null : element.textContent));
-      if (ending.after.length === 1) assert.match(nextStep, /reload this page/);
-      else assert.equal(nextStep, null);
+      assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await context.close();
     });
   }

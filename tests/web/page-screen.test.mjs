@@ -3,12 +3,14 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serveSite } from './site-server.mjs';
-import { browserName, launchBrowser, openPage, panelState, waitUntilReady } from './page-driver.mjs';
+import { browserName, enabledControls, launchBrowser, openPage, panelState, waitForPanel, waitInPage, waitUntilReady } from './page-driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
+// The page's own words, as the site serves them.
+const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
 
 let browser;
 
@@ -37,9 +39,10 @@ describe('the first screen', () => {
   test('shows the captions and buttons at once, and how much of the images has arrived until they can be used', async () => {
     await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
       const { page, context } = await openPage(browser, `${site.origin}/?demo`);
-      await page.waitForFunction(
+      await waitInPage(
+        page,
         () => /^Loading the firmware images: \d+\.\d of \d+\.\d MB…$/.test(document.getElementById('loading').textContent),
-        { timeout: 20000 },
+        { timeout: 20000, what: 'the loading line counting the images' },
       );
       const state = await panelState(page);
       assert.deepEqual(
@@ -103,6 +106,27 @@ describe('messages', () => {
       await context.close();
     });
   });
+
+  // A browser older than the page needs, as its user agent names it, or one without the modal <dialog>.
+  const tooOld = [
+    { name: 'Firefox 107', prepare: () => Object.defineProperty(Navigator.prototype, 'userAgent', { get: () => 'Mozilla/5.0 (X11; Linux x86_64; rv:107.0) Gecko/20100101 Firefox/107.0' }) },
+    { name: 'Chrome 96', prepare: () => Object.defineProperty(Navigator.prototype, 'userAgent', { get: () => 'Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/96.0.4664.45 Safari/537.36' }) },
+    { name: 'a browser without a modal <dialog>', prepare: () => delete HTMLDialogElement.prototype.showModal },
+  ];
+  for (const { name, prepare } of tooOld) {
+    test(`${name}: one line names the versions the page needs, and nothing starts`, async () => {
+      await withSite({}, async (site) => {
+        const { page, context } = await openPage(browser, `${site.origin}/?demo`, { beforeLoad: (opened) => opened.evaluateOnNewDocument(prepare) });
+        const state = await waitForPanel(page, (shown) => shown.pageMessage !== null, { what: 'a message beside the panel' });
+        assert.equal(state.pageMessage, texts.tooOld);
+        assert.match(texts.tooOld, /needs Chrome or Edge \d+, or Firefox \d+, or a later version\.$/);
+        assert.equal(await loadingText(page), null);
+        assert.deepEqual(enabledControls(state), []);
+        assert.equal(await page.evaluate(() => document.body.dataset.ready), undefined);
+        await context.close();
+      });
+    });
+  }
 
   test('a demo option the emulator does not know stays in view beside what the browser says later', async () => {
     await withSite({}, async (site) => {

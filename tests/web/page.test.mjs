@@ -4,11 +4,13 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { isDeepStrictEqual } from 'node:util';
 import { serveSite } from './site-server.mjs';
 import {
   browserName,
+  changesOf,
+  confirmationsOf,
   dismissDialog,
   enabledControls,
   expectNoAccessibilityViolations,
@@ -28,6 +30,10 @@ const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
 const withoutDevice = ['input', 'output', 'rescan', 'exit'];
 const connectHint = 'Connect the QTR-4 and press Rescan Device.';
+// The regions the plan compares, by the Version box's label and the emulator's --tag name.
+const emulatorRegions = { BOOT: 'boot', UPDATER: 'subsystem', DSP: 'dsp', CPLD: 'cpld' };
+// The page's own words, as the site serves them.
+const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
 
 let browser;
 let site;
@@ -50,24 +56,12 @@ async function demoPage(options = '', pageOptions = {}) {
   return opened;
 }
 
-// The changes recorded on the page since it opened, for one element.
-async function changesOf(page, id) {
-  return page.evaluate((which) => window.qtr4Record.changes.filter((change) => change.id === which), id);
-}
-
-// Presses Execute and, where the page asks to confirm the update first, confirms it (after
-// checking that box too, when `checkConfirmation` is given). Resolves once the update runs or a
-// box has answered instead, to the page's clock times the check ran between ([] without one):
-// axe's work there is the test's, not the page's.
+// Presses Execute and answers the confirmation with "Update" (after checking the dialog with
+// axe, when `checkConfirmation` names it). Resolves once it has closed, to the page's clock times
+// the check ran between ([] without one): axe's work there is the test's, not the page's.
 async function startUpdate(page, { checkConfirmation = null } = {}) {
   await page.click('#execute');
-  const asks = await page.evaluate(() => document.getElementById('confirm') !== null);
-  if (!asks) return [];
-  const shown = await page.waitForFunction(
-    () => (document.getElementById('confirm').open ? 'confirm' : document.getElementById('notice').open ? 'notice' : null),
-    { timeout: 30000 },
-  );
-  if ((await shown.jsonValue()) !== 'confirm') return [];
+  await page.waitForSelector('#confirm[open]', { timeout: 30000 });
   let checked = [];
   if (checkConfirmation) {
     const from = await page.evaluate(() => performance.now());
@@ -77,6 +71,18 @@ async function startUpdate(page, { checkConfirmation = null } = {}) {
   await page.click('#confirm-update');
   await page.waitForSelector('#confirm:not([open])');
   return checked;
+}
+
+// The page asked once, showing the plan, was answered "Update", and nothing of the update was
+// shown before that answer.
+async function expectOneConfirmationAnsweredUpdate(page) {
+  const asked = await confirmationsOf(page);
+  assert.equal(asked.length, 1, `one confirmation: ${JSON.stringify(asked)}`);
+  const [{ plan, answer, answeredAt }] = asked;
+  assert.match(plan, /^Update plan:\n/);
+  assert.equal(answer, 'update');
+  const firstStep = (await changesOf(page, 'step')).find((change) => change.value !== '');
+  if (firstStep) assert.ok(firstStep.at > answeredAt, `the first step "${firstStep.value}" came after the answer`);
 }
 
 describe('the panel as it opens', () => {
@@ -189,12 +195,13 @@ describe('Execute', () => {
     await waitForControls(page, []);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
+    await expectOneConfirmationAnsweredUpdate(page);
     const state = await waitForPanel(page, (shown) => shown.step === 'Complete!' && shown.progress === 1, {
       what: 'the step "Complete!" and a full bar',
     });
     const [done, total] = state.bytes.split('/').map(Number);
     assert.ok(total > 0 && done === total, state.bytes);
-    if (state.progressText !== null) assert.equal(state.progressText, '100%');
+    assert.equal(state.progressText, '100%');
 
     const steps = (await changesOf(page, 'step')).map((change) => change.value);
     const labels = steps.filter((text) => text !== 'Complete!');
@@ -237,12 +244,43 @@ describe('Execute', () => {
     await context.close();
   });
 
+  test('a device that holds the images’ versions needs no update where the site has no MAIN image: the engine’s box, no confirmation, nothing erased, then only Exit', async () => {
+    // The images' versions, as a Version Check shows them beside the device's own.
+    const { page: checking, context: first } = await demoPage();
+    await waitForControls(checking, everyControl);
+    await checking.click('#version-check');
+    const report = (await openDialog(checking)).text;
+    await first.close();
+    const options = Object.entries(emulatorRegions).map(([label, region]) => {
+      const image = new RegExp(`^${label}:\\s+\\S+ -> (\\S+)$`, 'm').exec(report)?.[1];
+      assert.ok(image, `the report names the ${label} image's version:\n${report}`);
+      return `--tag ${region}=${image}`;
+    });
+    // MAIN is rewritten whatever the device holds, unless the site has no MAIN image.
+    const withoutMain = await serveSite(siteFolder, { missing: ['K905MAIN.BIN'] });
+    const { page, context } = await openPage(browser, `${withoutMain.origin}/?demo=${encodeURIComponent(options.join(' '))}`);
+    await waitUntilReady(page);
+    await waitForControls(page, everyControl);
+    await page.click('#execute');
+    const box = await openDialog(page);
+    assert.deepEqual([box.title, box.text, box.kind], ['Latest Version', 'No need to update.', 'information']);
+    assert.deepEqual(await confirmationsOf(page), [], 'no confirmation for a plan without steps');
+    await dismissDialog(page);
+    const state = await waitForControls(page, ['exit']);
+    assert.deepEqual([state.step, state.nextStep], ['', texts.onlyExitLeft]);
+    const requests = await page.evaluate(async () => (await window.qtr4Demo.check([])).requests);
+    assert.deepEqual([requests.begin, requests.erase, requests.code, requests.end], [0, 0, 0, 0]);
+    await context.close();
+    await withoutMain.close();
+  });
+
   test('a device not in its Version-up mode gets the desktop’s box, then only Exit', async () => {
     const { page, context } = await demoPage('--normal-mode');
     await waitForControls(page, everyControl);
     await startUpdate(page);
     const box = await openDialog(page);
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Please set the Version-up mode.', 'warning']);
+    await expectOneConfirmationAnsweredUpdate(page);
     await expectNoAccessibilityViolations(page, 'an ERROR box open');
     await dismissDialog(page);
     await waitForControls(page, ['exit']);
@@ -255,6 +293,7 @@ describe('Execute', () => {
     await startUpdate(page);
     const box = await openDialog(page, 60000);
     assert.deepEqual([box.title, box.text], ['ERROR', 'Time out error(4)']);
+    await expectOneConfirmationAnsweredUpdate(page);
     const lastCount = (await changesOf(page, 'bytes')).at(-1).at;
     const boxShown = (await changesOf(page, 'notice')).find((change) => change.value === true).at;
     // Seven attempts of 1000 one-millisecond polls each: 7000 ms on the desktop's clock.
@@ -282,6 +321,7 @@ describe('Execute', () => {
     assert.equal(await asked, 'beforeunload');
     const box = await openDialog(page, 120000);
     assert.equal(box.text, 'Firmware update completed!');
+    await expectOneConfirmationAnsweredUpdate(page);
     await context.close();
   });
 });

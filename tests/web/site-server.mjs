@@ -12,6 +12,9 @@ const types = {
   '.BIN': 'application/octet-stream',
 };
 
+// A file of the folder or of one folder in it (the page's js/), by its plain name.
+const servable = /^(?:[\w-]+\/)?[\w-]+(?:\.[\w-]+)*$/;
+
 // Serves `folder` on 127.0.0.1 (a secure context, as HTTPS is); `missing` names files to answer
 // with 404, `replaced` maps a file name to other bytes, `held` names files sent half at once and
 // the rest only after release(), as over a slow connection. Every file goes with its length, as
@@ -21,7 +24,7 @@ export async function serveSite(folder, { missing = [], replaced = {}, held = []
   const released = new Promise((resolve) => (release = resolve));
   const server = http.createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
-    if (name.includes('/') || name.includes('..') || missing.includes(name)) {
+    if (!servable.test(name) || missing.includes(name)) {
       response.writeHead(404).end();
       return;
     }

@@ -1,17 +1,18 @@
 // Inside the USB-MIDI VM (tests/vm/web-midi-update-guest.sh): the page in headless Chromium or
 // Firefox ESR (QTR_BROWSER), its Web MIDI on ALSA's sequencer, against the gadget "QTR-4" with
 // the emulated device behind it. In one page a Version Check, then an update ("Execute", and
-// "Update" in the page's confirmation when it asks); the cable pulled and plugged in again with
-// the page open (by deauthorising the computer's USB device), then a Version Check again.
-// Every step lands in QTR_OUT/page.json with whether it passed and whether the test needs it to;
-// exits 0 when every needed step passed.
+// "Update" in the page's confirmation, which the page's record must show asked and answered); the
+// cable pulled and plugged in again with the page open (by deauthorising the computer's USB
+// device), then a Version Check again. Every step lands in QTR_OUT/page.json with whether it
+// passed and whether it is checked (`needed`) or recorded only; exits 0 when every checked step
+// passed, and says last which steps were recorded only and what they showed.
 //
 // Environment: QTR_PAGE_URL, QTR_OUT, QTR_PORT (the port's name in Chromium, "QTR-4 MIDI 1"),
 // QTR_EXPECTED_REPORT (the "Version" box for the device as it leaves the factory beside the
 // site's images), QTR_BROWSER.
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { browserName, launchBrowser } from './browsers.mjs';
-import { dismissDialog, enabledControls, openDialog, panelState, waitUntilReady } from './page-driver.mjs';
+import { confirmationsOf, dismissDialog, enabledControls, openDialog, panelState, recordChanges, waitInPage, waitUntilReady } from './page-driver.mjs';
 
 const url = process.env.QTR_PAGE_URL;
 const out = process.env.QTR_OUT;
@@ -32,13 +33,14 @@ const isDevicePort = (name) => name === portName || (name.startsWith(`QTR-4:${po
 const result = { browser, steps: [] };
 let running = null;
 
-// One step of the run: `needed` steps fail the test, the others are recorded only (what Firefox
-// is known to do after a pull). A step that throws is recorded as failed with its error.
+// One step of the run: `needed` steps are checked and fail the test, the others are recorded only,
+// not checked (what Firefox is known to do after a pull). A step that throws is recorded as failed
+// with its error.
 async function step(name, needed, body) {
   const started = performance.now();
   const record = { name, needed, ok: false };
   result.steps.push(record);
-  log(`${name}${needed ? '' : ' (recorded, not needed)'}`);
+  log(`${name}${needed ? '' : ' (recorded only, not checked)'}`);
   try {
     Object.assign(record, await body());
   } catch (error) {
@@ -71,6 +73,7 @@ async function openSite(instance) {
   page.setDefaultTimeout(5 * minute);
   // A reload right after an update must not be held by the page's question about leaving.
   page.on('dialog', (dialog) => dialog.accept().catch(() => {}));
+  await recordChanges(page);
   await page.goto(url, { timeout: 5 * minute });
   await waitUntilReady(page);
   return page;
@@ -154,46 +157,40 @@ async function versionCheck(page, expectUpdated) {
 
 // ---- The update ----------------------------------------------------------------------------
 
-// The page's confirmation before anything is erased: an open dialog with a button "Update".
+// The page's confirmation before anything is erased, or a box in its place.
 async function confirmationOrBox(page, limit) {
-  const which = await page.waitForFunction(
-    () => {
-      if (document.getElementById('notice').open) return 'box';
-      const buttons = [...document.querySelectorAll('dialog[open] button')];
-      return buttons.some((button) => button.textContent.trim() === 'Update') ? 'confirmation' : false;
-    },
-    { timeout: limit, polling: 200 },
+  return waitInPage(
+    page,
+    () => (document.getElementById('notice').open ? 'box' : document.getElementById('confirm').open ? 'confirmation' : false),
+    { timeout: limit, what: 'the confirmation or a box', interval: 200 },
   );
-  return which.jsonValue();
 }
 
-async function pressUpdate(page) {
-  const button = await page.evaluateHandle(() =>
-    [...document.querySelectorAll('dialog[open] button')].find((candidate) => candidate.textContent.trim() === 'Update'),
-  );
-  const plan = await page.evaluate((element) => element.closest('dialog').innerText, button);
-  await button.click();
-  return plan;
-}
-
+// "Execute", "Update" in the confirmation, and the box at the end. Passes only when the page's
+// record shows the one confirmation of this press shown with a plan and answered "Update", and the
+// update completed.
 async function update(page) {
   const picked = await pickDevice(page);
+  const askedBefore = (await confirmationsOf(page)).length;
   await press(page, '#execute', 'execute');
-  let started = performance.now();
   const record = { picked, confirmation: null };
-  if ((await confirmationOrBox(page, 5 * minute)) === 'confirmation') {
-    started = performance.now();
-    record.confirmation = await pressUpdate(page);
+  const shown = await confirmationOrBox(page, 5 * minute);
+  if (shown === 'confirmation') {
+    await page.click('#confirm-update');
     log('  "Update" pressed');
   }
+  const started = performance.now();
   const box = await openDialog(page, 25 * minute);
   record.updateMs = Math.round(performance.now() - started);
   const state = await panelState(page);
   await dismissDialog(page);
+  const asked = (await confirmationsOf(page)).slice(askedBefore);
+  record.confirmation = asked.length === 1 ? { plan: asked[0].plan, answer: asked[0].answer } : { shown: asked.length };
+  const confirmed = asked.length === 1 && /^Update plan:\n/.test(asked[0].plan) && asked[0].answer === 'update';
   const [done, total] = state.bytes.split('/').map(Number);
   Object.assign(record, { box: { title: box.title, text: box.text }, step: state.step, bytes: state.bytes, progress: state.progress });
   record.ok =
-    box.text === 'Firmware update completed!' && state.step === 'Complete!' && state.progress === 1 && total > 0 && done === total;
+    confirmed && box.text === 'Firmware update completed!' && state.step === 'Complete!' && state.progress === 1 && total > 0 && done === total;
   if (record.ok) writeFileSync(`${out}/update-time`, `update_ms=${record.updateMs}\n`);
   return record;
 }
@@ -315,5 +312,9 @@ try {
   writeFileSync(`${out}/page.json`, JSON.stringify(result, null, 2));
   await running?.close().catch(() => {});
 }
-const passed = !result.error && result.steps.every((record) => record.ok || !record.needed);
+const checked = result.steps.filter((record) => record.needed);
+const passed = !result.error && checked.every((record) => record.ok);
+log(`checked: ${checked.filter((record) => record.ok).length} of ${checked.length} steps passed${result.error ? '; the run ended early' : ''}`);
+for (const record of result.steps.filter((each) => !each.needed))
+  log(`recorded only, not checked: ${record.name}: ${record.ok ? 'answered as hoped' : record.error ?? (record.box ? `${record.box.title} ${record.box.text}` : 'not as hoped')}`);
 process.exit(passed ? 0 : 1);

@@ -105,6 +105,20 @@ extern "C"
         return counters.unknownCommands + counters.ignoredFrames;
     }
 
+    // The emulator program's names of the request kinds ("identity", "begin", ...), separated by
+    // spaces: the names emu_requests_of takes.
+    EMSCRIPTEN_KEEPALIVE const char* emu_request_kinds()
+    {
+        static const std::string names = []
+        {
+            std::string joined;
+            for (const auto kind : allRequestKinds)
+                joined += (joined.empty() ? "" : " ") + std::string(nameOf(kind));
+            return joined;
+        }();
+        return names.c_str();
+    }
+
     // Requests of one kind the device saw, by the emulator program's name for it ("begin", ...).
     EMSCRIPTEN_KEEPALIVE int emu_requests_of(const char* kindName)
     {

@@ -6,8 +6,10 @@
 #include "firmware/MyMacUtility.h"
 #include "panel/DevicePortName.h"
 #include "panel/PanelTexts.h"
+#include "panel/ProgressBarText.h"
 #include "platform/web/WebMidiPorts.h"
 #include "update/NoticeTexts.h"
+#include "web/front/PageImports.h"
 #include "web/front/WebPanel.h"
 
 #include <emscripten/emscripten.h>
@@ -28,11 +30,19 @@ struct NamedText
     std::string text;
 };
 
-// What the page's own texts tell of the engine's facts and words.
+// The engine's facts and words that the page's script uses: in its own texts, for the enabled
+// state of each control (qtr_show_controls), and for the bar.
 const NamedText pageFacts[] = {
     {"codePacketBytes", std::to_string(CodePacketFrame::largestFrameBytes)},
     {"transferError", NoticeText::transferError},
     {"updateComplete", PanelText::updateComplete},
+    {"inputListBit", std::to_string(inputListBit)},
+    {"outputListBit", std::to_string(outputListBit)},
+    {"rescanBit", std::to_string(rescanBit)},
+    {"versionCheckBit", std::to_string(versionCheckBit)},
+    {"executeBit", std::to_string(executeBit)},
+    {"exitBit", std::to_string(exitBit)},
+    {"barFillInset", std::to_string(ProgressBarText::fillInset)},
 };
 } // namespace
 

@@ -18,8 +18,7 @@ extern "C"
     int qtr_confirm_update(const char* plan);
 }
 
-// The bits of qtr_show_controls. The page's script spells them too (qtr4-page.js, controlBits):
-// change both together.
+// The bits of qtr_show_controls; the page's script reads them from pageFacts (Exports.cpp).
 enum PanelBits : int
 {
     inputListBit = 1,

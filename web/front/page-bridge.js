@@ -34,8 +34,8 @@ mergeInto(LibraryManager.library, {
   qtr_show_step: function (text) {
     Module.page.showStep(UTF8ToString(text));
   },
-  qtr_show_bytes: function (fraction, counter) {
-    Module.page.showBytes(fraction, UTF8ToString(counter));
+  qtr_show_bytes: function (fraction, counter, percent) {
+    Module.page.showBytes(fraction, UTF8ToString(counter), UTF8ToString(percent));
   },
   qtr_show_notice: function (warning, title, text, inColumns) {
     var notice = {

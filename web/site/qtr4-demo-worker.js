@@ -64,7 +64,7 @@ function check(images) {
   );
   problems.push(device.UTF8ToString(device._emu_flash_check()));
   const requests = {};
-  for (const kind of ['identity', 'begin', 'erase', 'code', 'end', 'read'])
+  for (const kind of device.UTF8ToString(device._emu_request_kinds()).split(' '))
     requests[kind] = device.ccall('emu_requests_of', 'number', ['string'], [kind]);
   return { problems, notTaken: device._emu_frames_not_taken(), frames: device._emu_received_frames(), requests };
 }

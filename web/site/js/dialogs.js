@@ -1,0 +1,51 @@
+// The page's modal dialogs: the engine's boxes (one "OK") and the confirmation before an update.
+import { engine } from './engine-bridge.js';
+import { notesBeforeUpdate } from './notes.js';
+import { texts } from './texts.js';
+
+const $ = (id) => document.getElementById(id);
+
+// Opens `dialog` modal with the focus on `button`; resolves with its return value once it has
+// closed (Escape: ''), and gives the focus back.
+function showModal(dialog, button) {
+  const focusBefore = document.activeElement;
+  dialog.returnValue = '';
+  return new Promise((resolve) => {
+    dialog.addEventListener(
+      'close',
+      () => {
+        if (focusBefore && focusBefore !== document.body && !focusBefore.disabled) focusBefore.focus();
+        resolve(dialog.returnValue);
+      },
+      { once: true },
+    );
+    dialog.showModal();
+    button.focus();
+  });
+}
+
+// A modal dialog with one "OK"; resolves once it is dismissed (OK, Enter or Escape).
+export function showNotice(notice) {
+  const dialog = $('notice');
+  $('notice-icon').textContent = notice.warning ? '\u26a0\ufe0f' : '\u2139\ufe0f';
+  $('notice-title').textContent = notice.title;
+  // A box without a title has no heading at all; its text names it.
+  $('notice-title').hidden = !notice.title;
+  const text = $('notice-text');
+  text.textContent = notice.text;
+  text.classList.toggle('columns', notice.inColumns);
+  dialog.dataset.kind = notice.warning ? 'warning' : 'information';
+  // A box without a title is named by its text.
+  dialog.setAttribute('aria-labelledby', notice.title ? 'notice-title' : 'notice-text');
+  return showModal(dialog, $('notice-ok'));
+}
+
+// The plan of the update before anything is erased; resolves with true for "Update".
+export async function confirmUpdate(planText) {
+  $('confirm-plan').textContent = planText;
+  $('confirm-warning').textContent = texts.confirmWarning(engine.fact);
+  const notes = $('confirm-linux');
+  notes.replaceChildren(...notesBeforeUpdate());
+  notes.hidden = notes.childElementCount === 0;
+  return (await showModal($('confirm'), $('confirm-update'))) === 'update';
+}

@@ -1,0 +1,81 @@
+// The engine (qtr4-engine.wasm, whose factory qtr4-engine.js defines) and what crosses to it: the
+// `page` object it calls (the ports, its waits, and what it shows), copies of bytes into its
+// memory, and its entry points. Those that run the engine may suspend it and return promises.
+import { midi } from './midi-ports.js';
+
+let module = null;
+// True once the engine can take no more messages: its session has ended, or it failed.
+let stopped = false;
+
+// The engine's one pending wait: a message ends it at once, otherwise its timer does.
+let pendingWake = null;
+let pendingTimer = 0;
+
+function wait(milliseconds, wakeUp) {
+  pendingWake = wakeUp;
+  pendingTimer = setTimeout(() => endWait(0), milliseconds);
+}
+
+function endWait(messageArrived) {
+  if (!pendingWake) return;
+  clearTimeout(pendingTimer);
+  const wakeUp = pendingWake;
+  pendingWake = null;
+  wakeUp(messageArrived);
+}
+
+// Hands `bytes` to the engine's `use(address, size)` in a copy in its memory.
+function withBytes(bytes, use) {
+  const at = module._malloc(Math.max(bytes.length, 1));
+  module.HEAPU8.set(bytes, at);
+  try {
+    return use(at, bytes.length);
+  } finally {
+    module._free(at);
+  }
+}
+
+function received(bytes) {
+  if (!module || stopped) return;
+  withBytes(bytes, (at, size) => module._qtr_midi_received(at, size));
+  endWait(1);
+}
+
+// Suspends the engine in `entry` until it returns; an engine that failed there stays stopped.
+async function runEntry(entry, types = [], values = []) {
+  try {
+    await module.ccall(entry, null, types, values, { async: true });
+  } catch (error) {
+    stopped = true;
+    throw error;
+  }
+}
+
+// Builds the engine around `view`, what it shows: showLists, showControls, showStep, showBytes,
+// showNotice, confirmUpdate (web/front/page-bridge.js calls them).
+export async function startEngine(view) {
+  midi.received = received;
+  module = await window.createQtr4Engine({ page: { midi, wait, ...view } });
+}
+
+export const engine = {
+  // A fact or word of the engine's that the page needs (web/front/Exports.cpp, pageFacts).
+  fact: (key) => module.ccall('qtr_page_fact', 'string', ['string'], [key]),
+  namesDevice: (portName) => module.ccall('qtr_names_device', 'number', ['string'], [portName]) === 1,
+  // The file names of the image slots, in slot order.
+  imageFiles() {
+    const files = [];
+    for (let slot = 0; slot < module._qtr_image_count(); ++slot) files.push(module.UTF8ToString(module._qtr_image_file(slot)));
+    return files;
+  },
+  storeImage: (slot, bytes) => withBytes(bytes, (at, size) => module._qtr_store_image(slot, at, size)),
+  open: () => runEntry('qtr_open'),
+  versionCheck: (input, output) => runEntry('qtr_version_check', ['number', 'number'], [input, output]),
+  execute: (input, output) => runEntry('qtr_execute', ['number', 'number'], [input, output]),
+  rescan: () => module._qtr_rescan(),
+  portsChanged: () => module._qtr_ports_changed(),
+  exit() {
+    module._qtr_exit();
+    stopped = true;
+  },
+};

@@ -1,0 +1,11 @@
+// The page's own numbers, those the engine does not hold: how long the page lets a browser take
+// over a port, and what our trials with ALSA's sequencer saw (docs/web.md tells the story).
+
+// How long a browser may take to settle a port's close and open: an unsettled open counts as a
+// refusal, an unsettled close is no longer waited for.
+export const portLimits = { closeMs: 3000, openMs: 10000 };
+
+// ALSA's sequencer gives each port of its MIDI client this output buffer unless told otherwise;
+// with it, Firefox cut every code packet at `firefoxCutAt` bytes in one series of trials, and
+// Chromium cut `chromiumCuts` of them in three whole updates.
+export const sequencerTrials = { defaultBufferBytes: 4096, firefoxCutAt: 4095, chromiumCuts: [0, 4, 18] };

@@ -1,0 +1,41 @@
+// The page's start: the engine first, then the images and the MIDI ports side by side, then the
+// panel. Every word, state and step of the updater itself comes from the engine; the modules
+// beside this one are the page's side of it (docs/web.md lists them).
+import { tooOldForThePage } from './browser-needs.js';
+import { showNotice } from './dialogs.js';
+import { engine, startEngine } from './engine-bridge.js';
+import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
+import { midiSources } from './midi-ports.js';
+import { showPlatformNote } from './notes.js';
+import { showBytes, showLists, showPageMessage, showStep } from './panel-view.js';
+import { confirmUpdate, showControls, startSession } from './runs.js';
+import { texts } from './texts.js';
+
+async function start() {
+  if (tooOldForThePage()) {
+    showLoading('');
+    showPageMessage(texts.tooOld);
+    return;
+  }
+  showLoading(loadingUpdater);
+  try {
+    await startEngine({ showLists, showControls, showStep, showBytes, showNotice, confirmUpdate });
+  } catch (error) {
+    showLoading('');
+    showPageMessage(texts.engineFailed + error);
+    return;
+  }
+  showPlatformNote();
+  const [sources, images] = await Promise.all([midiSources(showPageMessage), fetchImages()]);
+  storeImages(images);
+  startSession(sources);
+
+  await engine.open();
+  showLoading('');
+  const panel = document.getElementById('panel');
+  panel.setAttribute('aria-busy', 'false');
+  document.body.dataset.ready = 'true';
+  performance.mark('qtr4-ready');
+}
+
+start();

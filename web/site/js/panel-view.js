@@ -1,0 +1,79 @@
+// The panel as the engine shows it: the two lists, which controls can be used, the hint, the
+// step, the byte counter and the bar; and beside the panel, the page's messages and the next step.
+import { engine } from './engine-bridge.js';
+import { midi } from './midi-ports.js';
+
+const $ = (id) => document.getElementById(id);
+const lists = [$('input-list'), $('output-list')];
+
+// The panel's controls in the window's focus order, each with its bit of the engine's enabled
+// states (web/front/PageImports.h, PanelBits), read once the engine is there.
+export const controls = [...lists, $('rescan'), $('version-check'), $('execute'), $('exit')];
+const bitKeys = ['inputListBit', 'outputListBit', 'rescanBit', 'versionCheckBit', 'executeBit', 'exitBit'];
+let bits = null;
+
+function bitOf(control) {
+  bits ??= bitKeys.map((key) => Number(engine.fact(key)));
+  return bits[controls.indexOf(control)];
+}
+
+// The ids of the controls that `enabledBits` enables, in focus order.
+export function controlsIn(enabledBits) {
+  return controls.filter((control) => (enabledBits & bitOf(control)) !== 0).map((control) => control.id);
+}
+
+// The ports chosen in the two lists, by their positions there (-1 for none).
+export function chosenPorts() {
+  return lists.map((list) => list.selectedIndex);
+}
+
+export function showLists() {
+  lists.forEach((list, direction) => {
+    list.replaceChildren();
+    const names = midi.listed[direction].map((port) => port.name || '');
+    const device = names.findIndex((name) => engine.namesDevice(name));
+    for (const name of names) list.add(new Option(name));
+    list.selectedIndex = names.length === 0 ? -1 : Math.max(device, 0);
+  });
+}
+
+export function showControls(enabledBits, hintShown) {
+  for (const control of controls) control.disabled = (enabledBits & bitOf(control)) === 0;
+  $('hint').hidden = !hintShown;
+}
+
+export function showStep(text) {
+  $('step').textContent = text;
+}
+
+// The window's bar: the fill, standing the engine's inset (in pixels) inside the track on every
+// side, and the engine's percentage text on it.
+let fillInset = null;
+
+export function showBytes(fraction, counter, percent) {
+  const bar = $('progress');
+  if (fillInset === null) {
+    fillInset = Number(engine.fact('barFillInset'));
+    bar.style.setProperty('--fill-inset', `${fillInset}px`);
+  }
+  // The bar's value is the whole number the engine shows on it ("20%").
+  if (percent) bar.setAttribute('aria-valuenow', String(Number.parseInt(percent, 10)));
+  $('progress-fill').style.width = `calc(${fraction * 100}% - ${fraction * 2 * fillInset}px)`;
+  $('progress-text').textContent = percent;
+  $('bytes').textContent = counter;
+}
+
+// Each message stays: a later one (say, no MIDI) must not hide an earlier one (a demo option).
+export function showPageMessage(text) {
+  const message = $('page-message');
+  const paragraph = document.createElement('p');
+  paragraph.textContent = text;
+  message.append(paragraph);
+  message.hidden = false;
+}
+
+// How to go on from here, or nothing (null).
+export function showNextStep(text) {
+  $('next-step').textContent = text ?? '';
+  $('next-step').hidden = text === null;
+}
