@@ -8,6 +8,7 @@
 #include "cli/Transcript.h"
 #include "device/DeviceFirmData.h"
 #include "firmware/FirmwareImages.h"
+#include "panel/Advice.h"
 #include "panel/RunStart.h"
 #include "platform/TabbedColumns.h"
 #include "update/PlanText.h"
@@ -379,8 +380,13 @@ private:
     int finish(const Outcome& outcome)
     {
         listener.endProgressLine();
+        const char* advice = adviceFor(outcome.message);
         if (outcome.exitCode != ExitCode::done && !outcome.alreadyShown && !outcome.message.empty())
+        {
             env.err << outcome.message << std::endl;
+            if (advice != nullptr)
+                env.err << advice << std::endl;
+        }
         if (transcript != nullptr)
             transcript->note("end     " + std::string(outcome.name) +
                              " exit=" + std::to_string(outcome.exitCode) + " " + outcome.message);
@@ -388,6 +394,7 @@ private:
         {
             document->setProperty("outcome", outcome.name);
             document->setProperty("message", juce::String(outcome.message));
+            document->setProperty("advice", advice != nullptr ? juce::var(advice) : juce::var());
             document->setProperty("warnings", warnings);
             document->setProperty("exitCode", outcome.exitCode);
             env.out << juce::JSON::toString(juce::var(document.get())) << std::endl;

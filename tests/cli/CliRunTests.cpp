@@ -1,6 +1,7 @@
 #include "cli/CliRun.h"
 #include "cli/ExitCodes.h"
 #include "device/SysExCodecs.h"
+#include "panel/Advice.h"
 #include "platform/TabbedColumns.h"
 #include "support/UpdateFixture.h"
 #include "update/NoticeTexts.h"
@@ -128,8 +129,14 @@ struct OutcomeCase
     std::vector<std::string> arguments;
     int exitCode;
     std::string stdoutEnd; // the end of stdout; empty: not looked at
-    const char* stderrText;
+    std::string stderrText;
 };
+
+// The message on standard error, and the advice after it.
+std::string withAdvice(const char* message)
+{
+    return std::string(message) + "\n" + adviceFor(message) + "\n";
+}
 
 void PrintTo(const OutcomeCase& c, std::ostream* os)
 {
@@ -175,13 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"update", "--yes"},
                     ExitCode::wrongDevice,
                     "",
-                    "Illegal device connected.\n"},
+                    withAdvice(NoticeText::wrongDevice)},
         OutcomeCase{"NotInVersionUpMode",
                     [](CliRunTest&, DeviceSettings& s) { s.versionUpMode = false; },
                     {"update", "--yes"},
                     ExitCode::notInVersionUpMode,
                     "",
-                    "Please set the Version-up mode.\n"},
+                    withAdvice(NoticeText::notInVersionUpMode)},
         OutcomeCase{"SilentDevice",
                     [](CliRunTest& fixture, DeviceSettings& s)
                     {
@@ -192,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"check"},
                     ExitCode::timeOut,
                     "",
-                    "Time out error(1)\n"},
+                    withAdvice(NoticeText::identificationTimeOut)},
         OutcomeCase{"EraseRefused",
                     [](CliRunTest& fixture, DeviceSettings& s)
                     {
@@ -204,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"update", "--yes"},
                     ExitCode::transferError,
                     "",
-                    "Transfer error occurred.\n"},
+                    withAdvice(NoticeText::transferError)},
         OutcomeCase{"NoDevicePort",
                     [](CliRunTest& fixture, DeviceSettings&)
                     {
@@ -355,6 +362,7 @@ TEST_F(CliRunTest, JsonDocumentOfAFailureAndOfThePortList)
     EXPECT_EQ(json["command"], juce::var("check"));
     EXPECT_EQ(json["outcome"], juce::var("time-out"));
     EXPECT_EQ(json["message"], juce::var("Time out error(1)"));
+    EXPECT_EQ(json["advice"], juce::var(adviceFor("Time out error(1)")));
     EXPECT_EQ(json["exitCode"], juce::var(ExitCode::timeOut));
     EXPECT_TRUE(json["plan"].isVoid());
     EXPECT_EQ(json["versions"].size(), 0);
@@ -363,6 +371,7 @@ TEST_F(CliRunTest, JsonDocumentOfAFailureAndOfThePortList)
     const auto listing = juce::JSON::parse(juce::String(listed.out));
     EXPECT_EQ(listed.exitCode, ExitCode::done);
     EXPECT_EQ(listing["outcome"], juce::var("ports-listed"));
+    EXPECT_TRUE(listing["advice"].isVoid());
     ASSERT_EQ(listing["inputs"].size(), 1);
     EXPECT_EQ(listing["inputs"][0]["index"], juce::var(0));
     EXPECT_EQ(listing["inputs"][0]["name"], juce::var("QTR-4 (emulated)"));

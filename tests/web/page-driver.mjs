@@ -206,6 +206,8 @@ export async function openDialog(page, timeout = 30000) {
     return {
       title: $('notice-title').textContent,
       text: $('notice-text').textContent,
+      // What to do next, as a person sees it beside the text: '' when hidden.
+      advice: $('notice-advice').hidden ? '' : $('notice-advice').textContent,
       kind: $('notice').dataset.kind,
       focused: document.activeElement && document.activeElement.id,
       modal: $('notice').matches(':modal'),

@@ -144,11 +144,11 @@ describe('ports that settle late, as a browser’s do', () => {
 describe('a port the browser cannot open', () => {
   // A refusal is told at once; an open the browser never settles, after the page's limit.
   const cases = [
-    { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", within: 5000 },
-    { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", within: 5000 },
-    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", within: portLimits.openMs + 5000 },
+    { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", advice: /^Another program holds the input/, within: 5000 },
+    { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", advice: /^Another program holds the output/, within: 5000 },
+    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", advice: /^Another program holds the input/, within: portLimits.openMs + 5000 },
   ];
-  for (const { port, how, text, within } of cases) {
+  for (const { port, how, text, advice, within } of cases) {
     test(`the ${port} (${how === 'refuse' ? 'refused' : 'never opened'}): the window’s box, nothing sent, every control as before`, async () => {
       const { page, context } = await fakePage();
       await chooseDevice(page);
@@ -158,6 +158,7 @@ describe('a port the browser cannot open', () => {
       const box = await openDialog(page, within);
       assert.ok(Date.now() - pressed < within);
       assert.deepEqual([box.title, box.text, box.kind], ['ERROR', text, 'warning']);
+      assert.match(box.advice, advice);
       assert.deepEqual(await page.evaluate(() => window.qtr4Fake.sent), []);
       await dismissDialog(page);
       await waitForControls(page, everyControl);

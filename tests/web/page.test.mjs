@@ -194,7 +194,7 @@ describe('Execute', () => {
     const [checkFrom, checkTo] = await startUpdate(page, { checkConfirmation: 'the confirmation before an update' });
     await waitForControls(page, []);
     const box = await openDialog(page, 120000);
-    assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
+    assert.deepEqual([box.title, box.text, box.advice], ['', 'Firmware update completed!', '']);
     await expectOneConfirmationAnsweredUpdate(page);
     const state = await waitForPanel(page, (shown) => shown.step === 'Complete!' && shown.progress === 1, {
       what: 'the step "Complete!" and a full bar',
@@ -280,6 +280,7 @@ describe('Execute', () => {
     await startUpdate(page);
     const box = await openDialog(page);
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Please set the Version-up mode.', 'warning']);
+    assert.match(box.advice, /^Nothing was erased\. Switch the QTR-4 to its Version-up mode/);
     await expectOneConfirmationAnsweredUpdate(page);
     await expectNoAccessibilityViolations(page, 'an ERROR box open');
     await dismissDialog(page);
@@ -293,6 +294,7 @@ describe('Execute', () => {
     await startUpdate(page);
     const box = await openDialog(page, 60000);
     assert.deepEqual([box.title, box.text], ['ERROR', 'Time out error(4)']);
+    assert.match(box.advice, /stopped answering while the firmware was written/);
     await expectOneConfirmationAnsweredUpdate(page);
     const lastCount = (await changesOf(page, 'bytes')).at(-1).at;
     const boxShown = (await changesOf(page, 'notice')).find((change) => change.value === true).at;

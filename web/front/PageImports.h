@@ -12,8 +12,10 @@ extern "C"
     void qtr_show_step(const char* text);
     // The bar's fill and the percentage over it, and the counter beside it.
     void qtr_show_bytes(double fraction, const char* counter, const char* percent);
-    // A modal dialog with one "OK"; returns once it has been dismissed. Suspends the engine.
-    void qtr_show_notice(int warning, const char* title, const char* text, int inColumns);
+    // A modal dialog with one "OK", and what to do next (empty: nothing); returns once it has
+    // been dismissed. Suspends the engine.
+    void qtr_show_notice(int warning, const char* title, const char* text, int inColumns,
+                         const char* advice);
     // Shows the update's plan and asks whether to begin; 1 for "Update". Suspends the engine.
     int qtr_confirm_update(const char* plan);
 }

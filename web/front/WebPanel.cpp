@@ -1,5 +1,6 @@
 #include "web/front/WebPanel.h"
 
+#include "panel/Advice.h"
 #include "panel/PanelTexts.h"
 #include "panel/ProgressBarText.h"
 #include "panel/RunStart.h"
@@ -7,6 +8,15 @@
 #include "platform/TabbedColumns.h"
 #include "update/PlanText.h"
 #include "web/front/PageImports.h"
+
+namespace
+{
+const char* adviceOrNothing(std::string_view shownText)
+{
+    const char* advice = adviceFor(shownText);
+    return advice != nullptr ? advice : "";
+}
+} // namespace
 
 WebPanel::WebPanel()
     : engine(
@@ -104,7 +114,7 @@ void WebPanel::showControls()
 void WebPanel::showError(const char* text)
 {
     if (!stopRaised)
-        qtr_show_notice(1, PanelText::portErrorTitle, text, 0);
+        qtr_show_notice(1, PanelText::portErrorTitle, text, 0, adviceOrNothing(text));
 }
 
 void WebPanel::stepStarted(const UpdateStep& step)
@@ -131,5 +141,5 @@ void WebPanel::noticeShown(const Notice& notice)
     const std::string text =
         report ? tabbedColumnsAsPlainText(juce::String(notice.text)).toStdString() : notice.text;
     qtr_show_notice(notice.icon == NoticeIcon::warning ? 1 : 0, notice.title.c_str(), text.c_str(),
-                    report ? 1 : 0);
+                    report ? 1 : 0, adviceOrNothing(notice.text));
 }

@@ -37,12 +37,13 @@ mergeInto(LibraryManager.library, {
   qtr_show_bytes: function (fraction, counter, percent) {
     Module.page.showBytes(fraction, UTF8ToString(counter), UTF8ToString(percent));
   },
-  qtr_show_notice: function (warning, title, text, inColumns) {
+  qtr_show_notice: function (warning, title, text, inColumns, advice) {
     var notice = {
       warning: warning !== 0,
       title: UTF8ToString(title),
       text: UTF8ToString(text),
       inColumns: inColumns !== 0,
+      advice: UTF8ToString(advice),
     };
     return Asyncify.handleSleep(function (wakeUp) {
       Module.page.showNotice(notice).then(function () {

@@ -24,7 +24,8 @@ function showModal(dialog, button) {
   });
 }
 
-// A modal dialog with one "OK"; resolves once it is dismissed (OK, Enter or Escape).
+// A modal dialog with one "OK" and, after a failure, what to do; resolves once it is dismissed
+// (OK, Enter or Escape).
 export function showNotice(notice) {
   const dialog = $('notice');
   $('notice-icon').textContent = notice.warning ? '\u26a0\ufe0f' : '\u2139\ufe0f';
@@ -34,6 +35,9 @@ export function showNotice(notice) {
   const text = $('notice-text');
   text.textContent = notice.text;
   text.classList.toggle('columns', notice.inColumns);
+  // What to do next, in the engine's words, beside its own text, which stays as it is.
+  $('notice-advice').textContent = notice.advice;
+  $('notice-advice').hidden = !notice.advice;
   dialog.dataset.kind = notice.warning ? 'warning' : 'information';
   // A box without a title is named by its text.
   dialog.setAttribute('aria-labelledby', notice.title ? 'notice-title' : 'notice-text');
