@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { installFakeMidi } from './fake-midi.mjs';
 import {
@@ -23,8 +23,8 @@ import {
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 // The page's own words and limits, as the site serves them.
-const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
-const { portLimits } = await import(pathToFileURL(path.join(siteFolder, 'js/figures.js')));
+const { texts } = await import('../../web/site/js/texts.js');
+const { portLimits } = await import('../../web/site/js/figures.js');
 const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];

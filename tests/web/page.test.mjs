@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import { isDeepStrictEqual } from 'node:util';
 import { serveSite } from './site-server.mjs';
 import {
@@ -33,7 +33,7 @@ const connectHint = 'Connect the QTR-4 and press Rescan Device.';
 // The regions the plan compares, by the Version box's label and the emulator's --tag name.
 const emulatorRegions = { BOOT: 'boot', UPDATER: 'subsystem', DSP: 'dsp', CPLD: 'cpld' };
 // The page's own words, as the site serves them.
-const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
+const { texts } = await import('../../web/site/js/texts.js');
 
 let browser;
 let site;
