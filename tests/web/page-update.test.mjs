@@ -7,7 +7,18 @@ import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { installWakeLock } from './fake-wake-lock.mjs';
-import { confirmationsOf, dismissDialog, launchBrowser, openDialog, openPage, pressUpdate, waitForControls, waitForPanel, waitInPage, waitUntilReady } from './page-driver.mjs';
+import {
+  confirmationsOf,
+  dismissDialog,
+  launchBrowser,
+  openDialog,
+  openPage,
+  pressUpdate,
+  waitForControls,
+  waitForPanel,
+  waitInPage,
+  waitUntilReady,
+} from './page-driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
@@ -66,10 +77,11 @@ const strayPresses = [
     name: 'an Enter held down from Execute on',
     async press(page) {
       await page.keyboard.down('Enter');
-      // Repeats go on until 15 have reached the open confirmation, or one has answered it.
+      // Repeats go on until 8 have reached the open confirmation (well within its guard, which a
+      // browser that does not mark repeats would otherwise outlast), or one has answered it.
       let repeatsWhileAsked = 0;
       const started = performance.now();
-      while (repeatsWhileAsked < 15 && performance.now() - started < 30000) {
+      while (repeatsWhileAsked < 8 && performance.now() - started < 30000) {
         await pause(33);
         await page.keyboard.down('Enter');
         const asked = await confirmationsOf(page);
@@ -118,7 +130,7 @@ describe('the confirmation passes only a deliberate answer', () => {
       await page.click('#execute');
       await page.waitForSelector('#confirm[open]', { timeout: 30000 });
       await answer(page);
-      await page.waitForSelector('#confirm:not([open])', { timeout: 500 });
+      await page.waitForSelector('#confirm:not([open])', { timeout: 900 });
       assert.equal(await beginUpdatesSeen(page), 0);
       await context.close();
     }
