@@ -9,7 +9,7 @@
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite } from '../../tests/web/site-server.mjs';
-import { confirmationsOf, launchBrowser, openDialog, openPage, waitUntilReady } from '../../tests/web/page-driver.mjs';
+import { confirmationsOf, launchBrowser, openDialog, openPage, pressUpdate, waitUntilReady } from '../../tests/web/page-driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
@@ -29,8 +29,7 @@ if (smoke) console.log('smoke run: each figure once, the update against the inst
 async function update(page) {
   const pressed = await page.evaluate(() => performance.now());
   await page.click('#execute');
-  await page.waitForSelector('#confirm[open]', { timeout: 120000 });
-  await page.click('#confirm-update');
+  await pressUpdate(page);
   const box = await openDialog(page, 600000);
   const ended = await page.evaluate(() => performance.now());
   const asked = await confirmationsOf(page);

@@ -88,6 +88,24 @@ export async function confirmationsOf(page) {
   return page.evaluate(() => window.qtr4Record.confirmations);
 }
 
+// Presses "Update" in the open confirmation once the page takes it (its guard against a stray
+// key, figures.js), and waits until the dialog has closed.
+export async function pressUpdate(page) {
+  await page.waitForSelector('#confirm[open]', { timeout: 120000 });
+  const guardMs = await page.evaluate(async () => (await import(new URL('js/figures.js', document.baseURI))).confirmationGuardMs);
+  await waitInPage(
+    page,
+    (guard) => {
+      const shown = window.qtr4Record.confirmations.at(-1);
+      return shown?.answer === null && performance.now() > shown.shownAt + guard;
+    },
+    { timeout: 5000, what: 'the confirmation open for its guard time' },
+    guardMs,
+  );
+  await page.click('#confirm-update');
+  await page.waitForSelector('#confirm:not([open])');
+}
+
 // The moments of the record's changes of one element ('step', 'bytes' or 'notice').
 export async function changesOf(page, id) {
   return page.evaluate((which) => window.qtr4Record.changes.filter((change) => change.id === which), id);

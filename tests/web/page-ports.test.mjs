@@ -15,6 +15,7 @@ import {
   openDialog,
   openPage,
   panelState,
+  pressUpdate,
   waitForControls,
   waitForPanel,
   waitUntilReady,
@@ -88,6 +89,10 @@ async function versionCheck(page) {
 async function pressExecuteAndAnswer(page, button = 'update') {
   await page.click('#execute');
   await page.waitForSelector('#confirm[open]', { timeout: 60000 });
+  if (button === 'update') {
+    await pressUpdate(page);
+    return;
+  }
   await page.click(`#confirm-${button}`);
   await page.waitForSelector('#confirm:not([open])');
 }
@@ -201,7 +206,7 @@ describe('the confirmation before anything is erased', () => {
     assert.match(shown.warning, /Do not disconnect the QTR-4 or close this page until the page shows "Complete!"/);
     assert.deepEqual(shown.buttons, ['Cancel', 'Update']);
     assert.ok(shown.modal);
-    assert.equal(shown.focused, 'confirm-update');
+    assert.equal(shown.focused, 'confirm-cancel');
     assert.deepEqual(enabledControls(await panelState(page)), []);
 
     assert.equal(asked.plan, shown.plan);

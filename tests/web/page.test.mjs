@@ -18,6 +18,7 @@ import {
   openDialog,
   openPage,
   panelState,
+  pressUpdate,
   waitForControls,
   waitForFocus,
   waitForPanel,
@@ -68,8 +69,7 @@ async function startUpdate(page, { checkConfirmation = null } = {}) {
     await expectNoAccessibilityViolations(page, checkConfirmation);
     checked = [from, await page.evaluate(() => performance.now())];
   }
-  await page.click('#confirm-update');
-  await page.waitForSelector('#confirm:not([open])');
+  await pressUpdate(page);
   return checked;
 }
 

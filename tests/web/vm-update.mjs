@@ -12,7 +12,7 @@
 // site's images), QTR_BROWSER.
 import { readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { browserName, launchBrowser } from './browsers.mjs';
-import { confirmationsOf, dismissDialog, enabledControls, openDialog, panelState, recordChanges, waitInPage, waitUntilReady } from './page-driver.mjs';
+import { confirmationsOf, dismissDialog, pressUpdate, enabledControls, openDialog, panelState, recordChanges, waitInPage, waitUntilReady } from './page-driver.mjs';
 
 const url = process.env.QTR_PAGE_URL;
 const out = process.env.QTR_OUT;
@@ -176,7 +176,7 @@ async function update(page) {
   const record = { picked, confirmation: null };
   const shown = await confirmationOrBox(page, 5 * minute);
   if (shown === 'confirmation') {
-    await page.click('#confirm-update');
+    await pressUpdate(page);
     log('  "Update" pressed');
   }
   const started = performance.now();

@@ -1,5 +1,6 @@
 // The page's modal dialogs: the engine's boxes (one "OK") and the confirmation before an update.
 import { engine } from './engine-bridge.js';
+import { confirmationGuardMs } from './figures.js';
 import { notesBeforeUpdate } from './notes.js';
 import { texts } from './texts.js';
 
@@ -44,12 +45,32 @@ export function showNotice(notice) {
   return showModal(dialog, $('notice-ok'));
 }
 
-// The plan of the update before anything is erased; resolves with true for "Update".
+// Until this moment of the page's clock, "Update" and Enter in the confirmation do nothing, and
+// a repeated Enter never does: the key or click that pressed "Execute" must not answer it.
+// Escape and "Cancel" answer at once.
+let updateUsableAt = Infinity;
+
+$('confirm').addEventListener(
+  'keydown',
+  (event) => {
+    if (event.key !== 'Enter' || (!event.repeat && performance.now() >= updateUsableAt)) return;
+    event.preventDefault();
+    event.stopPropagation();
+  },
+  { capture: true },
+);
+$('confirm-update').addEventListener('click', (event) => {
+  if (performance.now() < updateUsableAt) event.preventDefault();
+});
+
+// The plan of the update before anything is erased; resolves with true for "Update". The focus
+// opens on "Cancel".
 export async function confirmUpdate(planText) {
   $('confirm-plan').textContent = planText;
   $('confirm-warning').textContent = texts.confirmWarning(engine.fact);
   const notes = $('confirm-linux');
   notes.replaceChildren(...notesBeforeUpdate());
   notes.hidden = notes.childElementCount === 0;
-  return (await showModal($('confirm'), $('confirm-update'))) === 'update';
+  updateUsableAt = performance.now() + confirmationGuardMs;
+  return (await showModal($('confirm'), $('confirm-cancel'))) === 'update';
 }

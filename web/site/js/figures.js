@@ -9,3 +9,11 @@ export const portLimits = { closeMs: 3000, openMs: 10000 };
 // with it, Firefox cut every code packet at `firefoxCutAt` bytes in one series of trials, and
 // Chromium cut `chromiumCuts` of them in three whole updates.
 export const sequencerTrials = { defaultBufferBytes: 4096, firefoxCutAt: 4095, chromiumCuts: [0, 4, 18] };
+
+// How long the confirmation stands open before "Update" and Enter answer it: a second Enter, a
+// key held down or a double click begun on "Execute" lands in it sooner.
+export const confirmationGuardMs = 1000;
+
+// The time left is estimated only once the update has run this long and written this share of its
+// bytes: before that, the first erase alone would make the estimate swing.
+export const timeLeftEstimate = { afterMs: 3000, afterFraction: 0.05, roundToSeconds: 5 };

@@ -7,8 +7,8 @@ import { engine, startEngine } from './engine-bridge.js';
 import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
-import { showBytes, showLists, showPageMessage, showStep } from './panel-view.js';
-import { confirmUpdate, showControls, startSession } from './runs.js';
+import { showLists, showPageMessage, showStep } from './panel-view.js';
+import { confirmUpdate, showBytes, showControls, startSession } from './runs.js';
 import { texts } from './texts.js';
 
 async function start() {

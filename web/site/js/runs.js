@@ -4,7 +4,16 @@
 import { confirmUpdate as askToUpdate } from './dialogs.js';
 import { engine } from './engine-bridge.js';
 import { midi } from './midi-ports.js';
-import { chosenPorts, controls, controlsIn, showControls as showEnabled, showNextStep, showPageMessage } from './panel-view.js';
+import {
+  chosenPorts,
+  controls,
+  controlsIn,
+  showBytes as showBar,
+  showControls as showEnabled,
+  showNextStep,
+  showPageMessage,
+} from './panel-view.js';
+import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { texts } from './texts.js';
 
 let running = false; // while the engine runs a version check or an update
@@ -32,8 +41,17 @@ export function showControls(enabledBits, hintShown) {
 
 // The engine's confirmUpdate.
 export async function confirmUpdate(planText) {
+  // The engine's words are read while it waits for this call, not once it is suspended.
+  const warning = texts.confirmWarning(engine.fact);
   updateBegun = await askToUpdate(planText);
+  if (updateBegun) showRunWarning(warning);
   return updateBegun;
+}
+
+// The engine's showBytes.
+export function showBytes(fraction, counter, percent) {
+  showBar(fraction, counter, percent);
+  if (updateBegun) showRunProgress(fraction);
 }
 
 async function run(start) {
@@ -52,6 +70,7 @@ async function run(start) {
     showPageMessage(texts.engineStopped + error);
   } finally {
     running = false;
+    if (updateBegun) hideRunWarning();
     updateBegun = false;
     if (focusWhenEnabled) {
       const usable = controls.find((control) => !control.disabled);

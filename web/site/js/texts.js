@@ -74,6 +74,12 @@ export const texts = {
     sequencerCommand,
     ' first, or use the desktop updater.',
   ],
+  // While the update runs, below the confirmation's warning where the screen cannot be kept on.
+  keepAwake: 'This browser cannot keep the screen on by itself: keep this computer awake and this page visible until then.',
+  timeLeft: (seconds) => {
+    const minutes = Math.floor(seconds / 60);
+    return `About ${minutes > 0 ? `${minutes} min ` : ''}${seconds % 60} s left`;
+  },
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };
