@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { installWakeLock } from './fake-wake-lock.mjs';
 import {
@@ -23,7 +23,7 @@ import {
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 // The page's own words, as the site serves them.
-const { texts } = await import(pathToFileURL(path.join(siteFolder, 'js/texts.js')));
+const { texts } = await import('../../web/site/js/texts.js');
 const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
