@@ -137,11 +137,16 @@ export async function panelState(page) {
       if (!element) throw new Error(`the page has no #${id}`);
       return element;
     };
-    const list = (id) => ({
-      options: [...$(id).options].map((option) => option.text),
-      selected: $(id).selectedIndex,
-      enabled: !$(id).disabled,
-    });
+    // The ports a list offers; the placeholder an empty list shows instead stands apart.
+    const list = (id) => {
+      const placeholder = $(id).querySelector('option[data-placeholder]');
+      return {
+        options: [...$(id).options].filter((option) => option !== placeholder).map((option) => option.text),
+        selected: placeholder ? -1 : $(id).selectedIndex,
+        placeholder: placeholder ? placeholder.text : null,
+        enabled: !$(id).disabled,
+      };
+    };
     const button = (id) => ({ text: $(id).textContent, enabled: !$(id).disabled });
     const caption = (id) => {
       const label = document.querySelector(`label[for="${id}"]`);

@@ -29,7 +29,6 @@ function showModal(dialog, button) {
 // (OK, Enter or Escape).
 export function showNotice(notice) {
   const dialog = $('notice');
-  $('notice-icon').textContent = notice.warning ? '\u26a0\ufe0f' : '\u2139\ufe0f';
   $('notice-title').textContent = notice.title;
   // A box without a title has no heading at all; its text names it.
   $('notice-title').hidden = !notice.title;

@@ -2,6 +2,7 @@
 // step, the byte counter and the bar; and beside the panel, the page's messages and the next step.
 import { engine } from './engine-bridge.js';
 import { midi } from './midi-ports.js';
+import { texts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 const lists = [$('input-list'), $('output-list')];
@@ -24,7 +25,17 @@ export function controlsIn(enabledBits) {
 
 // The ports chosen in the two lists, by their positions there (-1 for none).
 export function chosenPorts() {
-  return lists.map((list) => list.selectedIndex);
+  return lists.map((list, direction) => (midi.listed[direction].length === 0 ? -1 : list.selectedIndex));
+}
+
+// An empty list shows a line that says so and looks disabled, whatever the engine's enabled
+// state for it, which stays as the engine set it.
+function showPlaceholder(list) {
+  const placeholder = new Option(texts.noPort);
+  placeholder.disabled = true;
+  placeholder.dataset.placeholder = '';
+  list.add(placeholder);
+  list.selectedIndex = 0;
 }
 
 export function showLists() {
@@ -33,7 +44,9 @@ export function showLists() {
     const names = midi.listed[direction].map((port) => port.name || '');
     const device = names.findIndex((name) => engine.namesDevice(name));
     for (const name of names) list.add(new Option(name));
-    list.selectedIndex = names.length === 0 ? -1 : Math.max(device, 0);
+    list.classList.toggle('empty', names.length === 0);
+    if (names.length === 0) showPlaceholder(list);
+    else list.selectedIndex = Math.max(device, 0);
   });
 }
 

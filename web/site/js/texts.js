@@ -16,6 +16,8 @@ function megabytes(bytes) {
 }
 
 export const texts = {
+  // What an empty list of ports shows in place of a port.
+  noPort: 'No MIDI device found',
   tooOld:
     `This browser is too old for this page: it needs Chrome or Edge ${oldestBrowsers.chromium}, ` +
     `or Firefox ${oldestBrowsers.firefox}, or a later version.`,
