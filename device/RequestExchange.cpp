@@ -10,11 +10,12 @@ bool DeviceLink::sendAndWaitReply(const void* body, int length, int pollLimit)
 
     sendRequest(body, length);
 
-    sleeper.waitStarting(
-        [this] { return replyStatus.load(std::memory_order_acquire) != -1 || shouldExit(); });
+    const auto answered = [this]
+    { return replyStatus.load(std::memory_order_acquire) != -1 || shouldExit(); };
+    sleeper.waitStarting(answered);
     for (int poll = 0; poll < pollLimit; ++poll)
     {
-        if (replyStatus.load(std::memory_order_acquire) != -1 || shouldExit())
+        if (answered())
             return true;
         sleeper.sleep(1);
     }

@@ -285,8 +285,8 @@ function describeViolations(violations) {
 
 // Sizes the page's viewport. Over WebDriver BiDi (Firefox) with browsingContext.setViewport alone:
 // puppeteer's setViewport sends emulation.setScreenOrientationOverride with it, which Firefox 140
-// (Debian 12's main archive) does not know.
-async function setViewportSize(page, size) {
+// (Debian 12's main archive) does not know. Waits until the page has the new width.
+export async function setViewportSize(page, size) {
   const context = page.mainFrame().browsingContext;
   if (context) await context.setViewport({ viewport: size });
   else await page.setViewport(size);

@@ -1,17 +1,13 @@
 // The page against ports that behave as a browser's on a real system (fake-midi.mjs): opens and
 // closes that settle later, a port another program holds, the cable pulled and plugged in again,
 // and the enabled states after each kind of ending.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serveSite } from './site-server.mjs';
 import { installFakeMidi } from './fake-midi.mjs';
 import {
   confirmationsOf,
   dismissDialog,
   enabledControls,
-  launchBrowser,
   openDialog,
   openPage,
   panelState,
@@ -20,34 +16,19 @@ import {
   waitForPanel,
   waitUntilReady,
 } from './page-driver.mjs';
+import { everyControl, sharedSiteAndBrowser, withoutDevice } from './suite.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 // The page's own words and limits, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
 const { portLimits } = await import('../../web/site/js/figures.js');
 const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
-const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
 const listsAndExit = ['input', 'output', 'exit'];
-// A rescan that finds no device: the lists, Rescan Device and Exit.
-const withoutDevice = ['input', 'output', 'rescan', 'exit'];
 
-let browser;
-let site;
-
-before(async () => {
-  site = await serveSite(siteFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser();
 
 async function fakePage(fakeOptions = {}) {
-  const opened = await openPage(browser, `${site.origin}/`, {
+  const opened = await openPage(shared.browser, `${shared.site.origin}/`, {
     midi: 'fake',
     beforeLoad: (page) => installFakeMidi(page, fakeOptions),
   });
@@ -57,7 +38,7 @@ async function fakePage(fakeOptions = {}) {
 
 async function demoPage(options = '') {
   const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(browser, `${site.origin}/${query}`);
+  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`);
   await waitUntilReady(opened.page);
   return opened;
 }

@@ -2,13 +2,10 @@
 // window's bar, and messages that stay.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { browserName, enabledControls, launchBrowser, openPage, panelState, waitForPanel, waitInPage, waitUntilReady } from './page-driver.mjs';
+import { siteFolder } from './suite.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 // The page's own words, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
 

@@ -1,11 +1,8 @@
 // The page on a touch screen and a narrow one: buttons a finger can hit, an empty list that says
 // so, a button row that keeps "Execute" and "Exit" together, icons that need no emoji font, and a
 // description for search engines.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serveSite } from './site-server.mjs';
 import {
   browserName,
   dismissDialog,
@@ -13,42 +10,19 @@ import {
   launchBrowser,
   openDialog,
   openPage,
-  panelState,
   pressUpdate,
+  setViewportSize,
   waitForControls,
   waitForPanel,
-  waitInPage,
   waitUntilReady,
 } from './page-driver.mjs';
+import { everyControl, sharedSiteAndBrowser, withoutDevice } from './suite.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
-const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
-const withoutDevice = ['input', 'output', 'rescan', 'exit'];
 const { texts } = await import('../../web/site/js/texts.js');
 // The smallest target for a finger (WCAG 2.5.5, Apple's and Google's guides).
 const fingerPx = 44;
 
-let browser;
-let site;
-
-before(async () => {
-  site = await serveSite(siteFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
-// Puts the viewport at `width` and waits until the page has it.
-async function setWidth(page, width) {
-  const context = page.mainFrame().browsingContext;
-  if (context) await context.setViewport({ viewport: { width, height: 700 } });
-  else await page.setViewport({ width, height: 700 });
-  await waitInPage(page, (wanted) => window.innerWidth === wanted, { timeout: 5000, what: `a viewport ${width} px wide` }, width);
-}
+const shared = sharedSiteAndBrowser();
 
 // The heights of the shown buttons and lists in `selector`, by id.
 function heightsIn(page, selector) {
@@ -65,10 +39,10 @@ describe('touch screens', () => {
       const touchFirefox = await launchBrowser({ name: 'firefox', prefs: { 'ui.primaryPointerCapabilities': 1, 'ui.allPointerCapabilities': 1 } });
       const context = await touchFirefox.createBrowserContext();
       const page = await context.newPage();
-      await page.goto(`${site.origin}/?demo`);
+      await page.goto(`${shared.site.origin}/?demo`);
       return { page, close: () => touchFirefox.close() };
     }
-    const { page, context } = await openPage(browser, `${site.origin}/?demo`, {
+    const { page, context } = await openPage(shared.browser, `${shared.site.origin}/?demo`, {
       beforeLoad: (opened) => opened.setViewport({ width: 375, height: 700, hasTouch: true, isMobile: true }),
     });
     return { page, close: () => context.close() };
@@ -96,7 +70,7 @@ describe('touch screens', () => {
   });
 
   test('with a fine pointer the buttons keep the window’s size', async () => {
-    const { page, context } = await openPage(browser, `${site.origin}/?demo`);
+    const { page, context } = await openPage(shared.browser, `${shared.site.origin}/?demo`);
     await waitUntilReady(page);
     assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), false);
     const heights = await heightsIn(page, '#panel button');
@@ -110,7 +84,7 @@ describe('touch screens', () => {
 
 describe('small screens', () => {
   test('an empty list shows a placeholder and looks disabled, yet stays as enabled as the engine left it', async () => {
-    const { page, context } = await openPage(browser, `${site.origin}/`, { midi: 'absent' });
+    const { page, context } = await openPage(shared.browser, `${shared.site.origin}/`, { midi: 'absent' });
     await waitUntilReady(page);
     const state = await waitForControls(page, withoutDevice);
     assert.deepEqual([state.input.options, state.output.options], [[], []]);
@@ -137,7 +111,7 @@ describe('small screens', () => {
   });
 
   test('a list that gets a port loses its placeholder and its disabled look', async () => {
-    const { page, context } = await openPage(browser, `${site.origin}/?demo`);
+    const { page, context } = await openPage(shared.browser, `${shared.site.origin}/?demo`);
     await waitUntilReady(page);
     await waitForControls(page, everyControl);
     await page.evaluate(() => window.qtr4Demo.setPlugged(false));
@@ -153,9 +127,9 @@ describe('small screens', () => {
   });
 
   test('at 320 px "Exit" stays on the line of "Execute"', async () => {
-    const { page, context } = await openPage(browser, `${site.origin}/?demo`);
+    const { page, context } = await openPage(shared.browser, `${shared.site.origin}/?demo`);
     await waitUntilReady(page);
-    await setWidth(page, 320);
+    await setViewportSize(page, { width: 320, height: 700 });
     const tops = await page.evaluate(() => ['execute', 'exit'].map((id) => document.getElementById(id).getBoundingClientRect().top));
     assert.equal(tops[1], tops[0], `Execute's top ${tops[0]}, Exit's ${tops[1]}`);
     await context.close();
@@ -177,7 +151,7 @@ describe('the page without emoji fonts', () => {
   ];
   for (const { kind, demo, open } of boxes) {
     test(`the ${kind} box's icon is a drawing that screen readers skip, not a character`, async () => {
-      const { page, context } = await openPage(browser, `${site.origin}/?demo${demo ? `=${demo}` : ''}`);
+      const { page, context } = await openPage(shared.browser, `${shared.site.origin}/?demo${demo ? `=${demo}` : ''}`);
       await waitUntilReady(page);
       await waitForControls(page, everyControl);
       await open(page);
@@ -203,7 +177,7 @@ describe('the page without emoji fonts', () => {
 });
 
 test('the page describes itself to search engines', async () => {
-  const { page, context } = await openPage(browser, `${site.origin}/`);
+  const { page, context } = await openPage(shared.browser, `${shared.site.origin}/`);
   const description = await page.evaluate(() => document.querySelector('meta[name="description"]')?.content ?? null);
   assert.match(description ?? '', /QTR-4.*firmware|firmware.*QTR-4/);
   await context.close();

@@ -1,16 +1,12 @@
 // The update as a person lives it in the page, against the demo's emulated QTR-4: a confirmation
 // that no stray key or early click passes, and while the run lasts a warning on screen and the
 // screen kept awake.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { serveSite } from './site-server.mjs';
 import { installWakeLock } from './fake-wake-lock.mjs';
 import {
   confirmationsOf,
   dismissDialog,
-  launchBrowser,
   openDialog,
   openPage,
   pressUpdate,
@@ -19,30 +15,17 @@ import {
   waitInPage,
   waitUntilReady,
 } from './page-driver.mjs';
+import { everyControl, sharedSiteAndBrowser } from './suite.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 // The page's own words, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
-const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-let browser;
-let site;
-
-before(async () => {
-  site = await serveSite(siteFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser();
 
 async function demoPage(options = '', beforeLoad = null) {
   const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(browser, `${site.origin}/${query}`, { beforeLoad });
+  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`, { beforeLoad });
   await waitUntilReady(opened.page);
   await waitForControls(opened.page, everyControl);
   return opened;

@@ -1,10 +1,8 @@
 // The web page in headless Chromium or Firefox ESR (QTR_BROWSER), against the emulated QTR-4 of
 // its demo behind Web MIDI's interface: what a person sees after each click, what reaches the
 // device, and axe-core's verdict on every state the page gets into.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { isDeepStrictEqual } from 'node:util';
 import { serveSite } from './site-server.mjs';
 import {
@@ -12,47 +10,29 @@ import {
   changesOf,
   confirmationsOf,
   dismissDialog,
-  enabledControls,
   expectNoAccessibilityViolations,
-  launchBrowser,
   openDialog,
   openPage,
-  panelState,
   pressUpdate,
   waitForControls,
   waitForFocus,
   waitForPanel,
   waitUntilReady,
 } from './page-driver.mjs';
+import { everyControl, sharedSiteAndBrowser, siteFolder, withoutDevice } from './suite.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 const emulated = 'QTR-4 (emulated)';
-const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
-const withoutDevice = ['input', 'output', 'rescan', 'exit'];
 const connectHint = 'Connect the QTR-4 and press Rescan Device.';
 // The regions the plan compares, by the Version box's label and the emulator's --tag name.
 const emulatorRegions = { BOOT: 'boot', UPDATER: 'subsystem', DSP: 'dsp', CPLD: 'cpld' };
 // The page's own words, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
 
-let browser;
-let site;
-
-before(async () => {
-  site = await serveSite(siteFolder);
-  browser = await launchBrowser();
-  console.log(`# browser: ${browserName()} (${await browser.version()})`);
-});
-
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
+const shared = sharedSiteAndBrowser({ announce: true });
 
 async function demoPage(options = '', pageOptions = {}) {
   const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(browser, `${site.origin}/${query}`, pageOptions);
+  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`, pageOptions);
   await waitUntilReady(opened.page);
   return opened;
 }
@@ -113,7 +93,7 @@ describe('the panel as it opens', () => {
   ];
   for (const { name, midi, says } of withoutMidi) {
     test(`${name}: says so, names the browsers that work, and asks for a device`, async () => {
-      const { page, context } = await openPage(browser, `${site.origin}/`, { midi });
+      const { page, context } = await openPage(shared.browser, `${shared.site.origin}/`, { midi });
       await waitUntilReady(page);
       const state = await waitForControls(page, withoutDevice);
       assert.match(state.pageMessage, says);
@@ -148,7 +128,7 @@ describe('the panel as it opens', () => {
       missing: ['K902CPLD.BIN'],
       replaced: { 'K905DSP.BIN': Buffer.from('not the DSP image') },
     });
-    const { page, context } = await openPage(browser, `${changed.origin}/?demo`);
+    const { page, context } = await openPage(shared.browser, `${changed.origin}/?demo`);
     const box = await openDialog(page);
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Invalid DSP file.', 'warning']);
     await dismissDialog(page);
@@ -258,7 +238,7 @@ describe('Execute', () => {
     });
     // MAIN is rewritten whatever the device holds, unless the site has no MAIN image.
     const withoutMain = await serveSite(siteFolder, { missing: ['K905MAIN.BIN'] });
-    const { page, context } = await openPage(browser, `${withoutMain.origin}/?demo=${encodeURIComponent(options.join(' '))}`);
+    const { page, context } = await openPage(shared.browser, `${withoutMain.origin}/?demo=${encodeURIComponent(options.join(' '))}`);
     await waitUntilReady(page);
     await waitForControls(page, everyControl);
     await page.click('#execute');

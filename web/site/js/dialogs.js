@@ -1,8 +1,6 @@
 // The page's modal dialogs: the engine's boxes (one "OK") and the confirmation before an update.
-import { engine } from './engine-bridge.js';
 import { confirmationGuardMs } from './figures.js';
 import { notesBeforeUpdate } from './notes.js';
-import { texts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -62,11 +60,11 @@ $('confirm-update').addEventListener('click', (event) => {
   if (performance.now() < updateUsableAt) event.preventDefault();
 });
 
-// The plan of the update before anything is erased; resolves with true for "Update". The focus
-// opens on "Cancel".
-export async function confirmUpdate(planText) {
+// The plan of the update before anything is erased, with `warning`; resolves with true for
+// "Update". The focus opens on "Cancel".
+export async function confirmUpdate(planText, warning) {
   $('confirm-plan').textContent = planText;
-  $('confirm-warning').textContent = texts.confirmWarning(engine.fact);
+  $('confirm-warning').textContent = warning;
   const notes = $('confirm-linux');
   notes.replaceChildren(...notesBeforeUpdate());
   notes.hidden = notes.childElementCount === 0;

@@ -43,7 +43,7 @@ export function showControls(enabledBits, hintShown) {
 export async function confirmUpdate(planText) {
   // The engine's words are read while it waits for this call, not once it is suspended.
   const warning = texts.confirmWarning(engine.fact);
-  updateBegun = await askToUpdate(planText);
+  updateBegun = await askToUpdate(planText, warning);
   if (updateBegun) showRunWarning(warning);
   return updateBegun;
 }

@@ -1,0 +1,31 @@
+// What the page's suites share: the built site, served on localhost for the whole file, and one
+// browser for its tests; the names of the controls as the panel's state gives them.
+import { after, before } from 'node:test';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { serveSite } from './site-server.mjs';
+import { browserName, launchBrowser } from './browsers.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
+
+export const everyControl = ['input', 'output', 'rescan', 'versionCheck', 'execute', 'exit'];
+// A panel without a device: the lists, Rescan Device and Exit.
+export const withoutDevice = ['input', 'output', 'rescan', 'exit'];
+
+// Serves the site and starts the browser before the file's tests and ends both after them;
+// `shared.site` and `shared.browser` are set once its tests run. `announce` logs the browser's
+// version.
+export function sharedSiteAndBrowser({ announce = false } = {}) {
+  const shared = { site: null, browser: null };
+  before(async () => {
+    shared.site = await serveSite(siteFolder);
+    shared.browser = await launchBrowser();
+    if (announce) console.log(`# browser: ${browserName()} (${await shared.browser.version()})`);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.site?.close();
+  });
+  return shared;
+}
