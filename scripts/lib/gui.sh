@@ -122,7 +122,7 @@ is_shadow() {
 box_shown() {
   local id
   for id in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    if [ "$id" != "$2" ] && ! is_main_window "$id" && ! is_shadow "$id"; then
+    if [ "$id" != "$2" ] && ! is_main_window "$id" && window_geometry "$id" && ! is_shadow "$id"; then
       echo "$id"
       return 0
     fi
@@ -186,10 +186,19 @@ dismiss_box() {
   return 1
 }
 
-# wait_for_box_gone PID WINDOW SECONDS
+# wait_for_box_gone PID WINDOW SECONDS: until the window is gone, or the program. A search of the
+# program's windows can come back short while Wine makes or drops other windows of it, so the
+# window counts as gone only when three searches in a row miss it.
 wait_for_box_gone() {
+  local missing=0
   for _ in $(seq 1 $(($3 * 10))); do
-    xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -qx "$2" || return 0
+    kill -0 "$1" 2>/dev/null || return 0
+    if xdotool search --onlyvisible --pid "$1" 2>/dev/null | grep -qx "$2"; then
+      missing=0
+    else
+      missing=$((missing + 1))
+      [ "$missing" -lt 3 ] || return 0
+    fi
     sleep 0.1
   done
   return 1
