@@ -1,7 +1,10 @@
-// The plan's text, which the command line prints and the web page asks the user to confirm.
+// The plan as it is shown: the text the command line prints, the words the web page asks a person
+// to agree to, the versions the device holds after it, and how long it is expected to take.
 
 #include "device/DeviceFirmData.h"
 #include "update/PlanText.h"
+#include "update/PlanWords.h"
+#include "update/UpdateDuration.h"
 
 #include <gtest/gtest.h>
 
@@ -130,3 +133,77 @@ INSTANTIATE_TEST_SUITE_P(
                              "  CPLD     1.?1 -> 1.01  write 151552 bytes\n"
                              "Total: 2 regions, 282624 bytes\n"}),
     [](const testing::TestParamInfo<PlanCase>& param) { return param.param.name; });
+
+namespace
+{
+struct WordsCase
+{
+    const char* name;
+    std::vector<Seen> seen;
+    std::vector<std::string> words;
+    std::string versionsAfter;
+};
+
+void PrintTo(const WordsCase& wordsCase, std::ostream* os)
+{
+    *os << wordsCase.name;
+}
+
+class PlanWordsTest : public testing::TestWithParam<WordsCase>
+{
+};
+} // namespace
+
+TEST_P(PlanWordsTest, SaysWhatEachRegionHoldsAndWillHold)
+{
+    const auto plan = planOf(GetParam().seen);
+    EXPECT_EQ(planInWords(plan), GetParam().words);
+    EXPECT_EQ(versionsAfter(plan), GetParam().versionsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plans, PlanWordsTest,
+    testing::Values(WordsCase{"MainIsAlwaysRewritten",
+                              {{RomRegion::SubSystem, "1.32", "1.32", 0},
+                               {RomRegion::Boot, "1.00", "1.10", 131072},
+                               {RomRegion::System, std::nullopt, "2.04", 1048576}},
+                              {"UPDATER: 1.32, already up to date",
+                               "BOOT: 1.00 now, 1.10 after the update",
+                               "MAIN: rewritten by every update, 2.04 after it"},
+                              "UPDATER 1.32, BOOT 1.10, MAIN 2.04"},
+                    // An image that could not be loaded leaves its region as the device holds it.
+                    WordsCase{"ImagesThatCouldNotBeLoaded",
+                              {{RomRegion::Cpld, "1.00", "1.01", 0},
+                               {RomRegion::System, std::nullopt, "-.--", 0}},
+                              {"CPLD: 1.00 now, left as it is: its image could not be loaded",
+                               "MAIN: left as it is: its image could not be loaded"},
+                              "CPLD 1.00"},
+                    WordsCase{"ErasedDeviceTag",
+                              {{RomRegion::Boot, "erased", "1.10", 131072}},
+                              {"BOOT: -.-- now, 1.10 after the update"},
+                              "BOOT 1.10"}),
+    [](const testing::TestParamInfo<WordsCase>& param) { return param.param.name; });
+
+TEST(ExpectedDuration, CountsEachEraseAndEachPacketOnTheWireAndInTheFlash)
+{
+    using namespace std::chrono_literals;
+    // BOOT: 128 KiB erased (32 sectors of 9.375 ms) and 131072 bytes written in 32 whole packets,
+    // each 4700 bytes on the wire at 48000 bytes/s (97.916 ms) and 11.2 ms in the flash.
+    const auto plan = planOf({{RomRegion::Boot, "1.00", "1.10", 131072}});
+    EXPECT_EQ(expectedDuration(plan), 3791ms);
+}
+
+TEST(ExpectedDuration, ALastShortPacketTakesItsOwnLength)
+{
+    using namespace std::chrono_literals;
+    const auto whole = expectedDuration(planOf({{RomRegion::Boot, "1.00", "1.10", 4096}}));
+    const auto withShortLast =
+        expectedDuration(planOf({{RomRegion::Boot, "1.00", "1.10", 4096 + 7}}));
+    // 7 bytes go as 8, framed in 11 + 8 + 5 + 2 bytes: 26 bytes at 48000 bytes/s and one program.
+    EXPECT_EQ(withShortLast - whole, 11ms);
+}
+
+TEST(ExpectedDuration, APlanWithoutStepsTakesNoTime)
+{
+    EXPECT_EQ(expectedDuration(planOf({{RomRegion::SubSystem, "1.32", "1.32", 0}})).count(), 0);
+}

@@ -47,7 +47,8 @@ export async function openPage(browser, url, { midi = 'granted', beforeLoad = nu
 }
 
 // Records, from the page's start, its long main-thread tasks, the moments its step, counter and
-// box change, and each confirmation before an update: when it was shown, its plan, and when and
+// box change, and each confirmation before an update: when it was shown, its plan (a line per
+// region, then what it writes and how long it takes), and when and
 // how it was answered ('update', 'cancel', or '' for Escape). Firefox (153) has no 'longtask'
 // entries: `longTasks` stays null there, and tests check it only where the browser measures it.
 export async function recordChanges(page) {
@@ -73,7 +74,8 @@ export async function recordChanges(page) {
       new MutationObserver(() => {
         const asked = window.qtr4Record.confirmations;
         if (confirm.open) {
-          const plan = document.getElementById('confirm-plan').textContent;
+          const regions = [...document.querySelectorAll('#confirm-plan li')].map((item) => item.textContent);
+          const plan = [...regions, document.getElementById('confirm-summary').textContent].join('\n');
           asked.push({ shownAt: performance.now(), plan, answer: null, answeredAt: null });
         } else if (asked.length > 0 && asked.at(-1).answer === null) {
           Object.assign(asked.at(-1), { answer: confirm.returnValue, answeredAt: performance.now() });

@@ -14,6 +14,7 @@ import {
   pressUpdate,
   waitForControls,
   waitForPanel,
+  waitInPage,
   waitUntilReady,
 } from './page-driver.mjs';
 import { everyControl, sharedSiteAndBrowser, withoutDevice } from './suite.mjs';
@@ -175,22 +176,30 @@ describe('the confirmation before anything is erased', () => {
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
     const [asked] = await confirmationsOf(page);
     const shown = await page.evaluate(() => ({
-      plan: document.getElementById('confirm-plan').textContent,
+      regions: [...document.querySelectorAll('#confirm-plan li')].map((item) => item.textContent),
+      summary: document.getElementById('confirm-summary').textContent,
       warning: document.getElementById('confirm-warning').textContent,
       focused: document.activeElement.id,
       modal: document.getElementById('confirm').matches(':modal'),
       buttons: [...document.querySelectorAll('#confirm button')].map((button) => button.textContent),
     }));
-    assert.match(shown.plan, /^Update plan:\n/);
-    assert.match(shown.plan, /^ {2}BOOT {5}1\.00 -> 1\.10 {2}write \d+ bytes$/m);
-    assert.match(shown.plan, /^Total: \d+ regions, \d+ bytes$/m);
+    // Each region with the version the device holds and the one it gets, MAIN as always rewritten,
+    // and the time a typical QTR-4 takes for the 3014656 bytes (about a minute and a half).
+    assert.deepEqual(shown.regions, [
+      'UPDATER: 1.00 now, 1.32 after the update',
+      'BOOT: 1.00 now, 1.10 after the update',
+      'MAIN: rewritten by every update, 2.04 after it',
+      'DSP: 1.00 now, 1.07 after the update',
+      'CPLD: 1.00 now, 1.01 after the update',
+    ]);
+    assert.match(shown.summary, /^3\.0 MB to write: about 1 min [1-4]\d s\.$/);
     assert.match(shown.warning, /Do not disconnect the QTR-4 or close this page until the page shows "Complete!"/);
     assert.deepEqual(shown.buttons, ['Cancel', 'Update']);
     assert.ok(shown.modal);
     assert.equal(shown.focused, 'confirm-cancel');
     assert.deepEqual(enabledControls(await panelState(page)), []);
 
-    assert.equal(asked.plan, shown.plan);
+    assert.equal(asked.plan, [...shown.regions, shown.summary].join('\n'));
     await page.click('#confirm-cancel');
     await waitForControls(page, everyControl);
     assert.deepEqual(await answersGiven(page), ['cancel']);
@@ -212,31 +221,61 @@ describe('the confirmation before anything is erased', () => {
   });
 });
 
-describe('a device plugged in or out after a run', () => {
-  // Each ending leaves the window's enabled states; a plug event may change the lists, never them.
-  const updateToItsBox = async (page) => {
-    await pressExecuteAndAnswer(page);
-    return openDialog(page, 120000);
-  };
-  const endings = [
-    {
-      name: 'an update that completed',
-      options: '',
-      run: updateToItsBox,
-      text: 'Firmware update completed!',
-      after: ['exit'],
-      advice: texts.onlyExitLeft,
-      answers: ['update'],
+// What the page shows beside the panel once a run has ended.
+async function endingShown(page) {
+  return page.evaluate(() => {
+    const shown = (id) => (document.getElementById(id).hidden ? null : document.getElementById(id).textContent);
+    return {
+      step: document.getElementById('step').textContent,
+      barStopped: document.getElementById('progress').classList.contains('stopped'),
+      versions: shown('device-versions'),
+      startAgain: shown('start-again'),
+    };
+  });
+}
+
+// Each ending leaves the window's enabled states and says how to go on: `shown` is what
+// endingShown reads once the controls are back.
+const updateToItsBox = async (page) => {
+  await pressExecuteAndAnswer(page);
+  return openDialog(page, 120000);
+};
+const endings = [
+  {
+    name: 'an update that completed',
+    options: '',
+    run: updateToItsBox,
+    text: 'Firmware update completed!',
+    after: ['exit'],
+    advice: texts.afterUpdate,
+    answers: ['update'],
+    shown: {
+      step: 'Complete!',
+      barStopped: false,
+      versions: 'Now on the QTR-4: UPDATER 1.32, BOOT 1.10, MAIN 2.04, DSP 1.07, CPLD 1.01.',
+      startAgain: 'Start again',
     },
-    {
-      name: 'an update the device refused',
-      options: '--normal-mode',
-      run: updateToItsBox,
-      text: 'Please set the Version-up mode.',
-      after: ['exit'],
-      advice: texts.onlyExitLeft,
-      answers: ['update'],
-    },
+  },
+  {
+    name: 'an update whose device went silent while it wrote',
+    options: '--pull-cable-after 3',
+    run: updateToItsBox,
+    text: 'Time out error(4)',
+    after: ['exit'],
+    advice: texts.afterFailedUpdate,
+    answers: ['update'],
+    shown: { step: 'Stopped during 2/10 Writing...', barStopped: true, versions: null, startAgain: 'Start again' },
+  },
+  {
+    name: 'an update the device refused',
+    options: '--normal-mode',
+    run: updateToItsBox,
+    text: 'Please set the Version-up mode.',
+    after: ['exit'],
+    advice: texts.afterFailedUpdate,
+    answers: ['update'],
+    shown: { step: '', barStopped: false, versions: null, startAgain: 'Start again' },
+  },
     {
       name: 'a version check whose identification failed',
       options: '--other-device identity=1',
@@ -248,6 +287,7 @@ describe('a device plugged in or out after a run', () => {
       after: listsAndExit,
       advice: texts.identificationFailed,
       answers: [],
+      shown: { step: '', barStopped: false, versions: null, startAgain: 'Start again' },
     },
     {
       name: 'an update cancelled at its confirmation',
@@ -260,8 +300,45 @@ describe('a device plugged in or out after a run', () => {
       after: everyControl,
       advice: null,
       answers: ['cancel'],
+      shown: { step: '', barStopped: false, versions: null, startAgain: null },
     },
-  ];
+];
+
+describe('what the page says after each ending', () => {
+  for (const ending of endings) {
+    test(`after ${ending.name}: where it stopped, what the device holds, how to go on`, async () => {
+      const { page, context } = await demoPage(ending.options);
+      const box = await ending.run(page);
+      if (ending.text) {
+        assert.equal(box.text, ending.text);
+        await dismissDialog(page);
+      }
+      assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
+      assert.deepEqual(await endingShown(page), ending.shown);
+      await context.close();
+    });
+  }
+
+  test('"Start again" loads the page anew, and so does it after "Exit"', async () => {
+    const { page, context } = await demoPage('--normal-mode');
+    await updateToItsBox(page);
+    await dismissDialog(page);
+    await waitForControls(page, ['exit']);
+    await page.click('#exit');
+    await waitInPage(page, () => !document.getElementById('start-again').hidden, { what: '"Start again" after "Exit"' });
+    await page.evaluate(() => {
+      window.qtr4BeforeStartAgain = true;
+    });
+    await Promise.all([page.waitForNavigation(), page.click('#start-again')]);
+    await waitUntilReady(page);
+    const fresh = await waitForControls(page, everyControl);
+    assert.equal(await page.evaluate(() => window.qtr4BeforeStartAgain ?? null), null, 'a new page');
+    assert.deepEqual([fresh.step, fresh.nextStep, (await endingShown(page)).startAgain], ['', null, null]);
+    await context.close();
+  });
+});
+
+describe('a device plugged in or out after a run', () => {
   for (const ending of endings) {
     test(`after ${ending.name}: the lists follow, the enabled states and the advice stay`, async () => {
       const { page, context } = await demoPage(ending.options);

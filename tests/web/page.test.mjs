@@ -59,7 +59,7 @@ async function expectOneConfirmationAnsweredUpdate(page) {
   const asked = await confirmationsOf(page);
   assert.equal(asked.length, 1, `one confirmation: ${JSON.stringify(asked)}`);
   const [{ plan, answer, answeredAt }] = asked;
-  assert.match(plan, /^Update plan:\n/);
+  assert.match(plan, /^MAIN: rewritten by every update, \S+ after it$/m);
   assert.equal(answer, 'update');
   const firstStep = (await changesOf(page, 'step')).find((change) => change.value !== '');
   if (firstStep) assert.ok(firstStep.at > answeredAt, `the first step "${firstStep.value}" came after the answer`);

@@ -186,7 +186,7 @@ async function update(page) {
   await dismissDialog(page);
   const asked = (await confirmationsOf(page)).slice(askedBefore);
   record.confirmation = asked.length === 1 ? { plan: asked[0].plan, answer: asked[0].answer } : { shown: asked.length };
-  const confirmed = asked.length === 1 && /^Update plan:\n/.test(asked[0].plan) && asked[0].answer === 'update';
+  const confirmed = asked.length === 1 && /^MAIN: rewritten by every update, \S+ after it$/m.test(asked[0].plan) && asked[0].answer === 'update';
   const [done, total] = state.bytes.split('/').map(Number);
   Object.assign(record, { box: { title: box.title, text: box.text }, step: state.step, bytes: state.bytes, progress: state.progress });
   record.ok =

@@ -16,8 +16,14 @@ extern "C"
     // been dismissed. Suspends the engine.
     void qtr_show_notice(int warning, const char* title, const char* text, int inColumns,
                          const char* advice);
-    // Shows the update's plan and asks whether to begin; 1 for "Update". Suspends the engine.
-    int qtr_confirm_update(const char* plan);
+    // Shows the update's plan (its regions in words, a line each, separated by newlines; the bytes
+    // it writes; the seconds it is expected to take) and asks whether to begin; 1 for "Update".
+    // Suspends the engine.
+    int qtr_confirm_update(const char* regionLines, int totalBytes, int expectedSeconds);
+    // A run has ended: "versionCheck" or "update", how (RunOutcome by its name), and after a
+    // completed update the versions the device holds now (otherwise empty). Comes before the
+    // controls that the end gives back.
+    void qtr_run_ended(const char* worker, const char* outcome, const char* versionsNow);
 }
 
 // The bits of qtr_show_controls; the page's script reads them from pageFacts (Exports.cpp).

@@ -6,7 +6,8 @@
 #include "panel/RunStart.h"
 #include "platform/ResourceDirectory.h"
 #include "platform/TabbedColumns.h"
-#include "update/PlanText.h"
+#include "update/PlanWords.h"
+#include "update/UpdateDuration.h"
 #include "web/front/PageImports.h"
 
 namespace
@@ -15,6 +16,41 @@ const char* adviceOrNothing(std::string_view shownText)
 {
     const char* advice = adviceFor(shownText);
     return advice != nullptr ? advice : "";
+}
+
+const char* nameOf(PanelControls::Worker worker)
+{
+    return worker == PanelControls::Worker::update ? "update" : "versionCheck";
+}
+
+const char* nameOf(RunOutcome outcome)
+{
+    switch (outcome)
+    {
+    case RunOutcome::identificationFailed:
+        return "identificationFailed";
+    case RunOutcome::planFailed:
+        return "planFailed";
+    case RunOutcome::stopped:
+        return "stopped";
+    case RunOutcome::nothingToUpdate:
+        return "nothingToUpdate";
+    case RunOutcome::declined:
+        return "declined";
+    case RunOutcome::failed:
+        return "failed";
+    case RunOutcome::completed:
+        return "completed";
+    }
+    return "failed";
+}
+
+std::string linesOf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n") + line;
+    return text;
 }
 } // namespace
 
@@ -84,13 +120,20 @@ void WebPanel::execute(int input, int output)
 
 void WebPanel::runEnded(PanelControls::Worker worker, RunOutcome outcome)
 {
+    const bool updated =
+        worker == PanelControls::Worker::update && outcome == RunOutcome::completed;
+    qtr_run_ended(nameOf(worker), nameOf(outcome),
+                  updated ? versionsAfterApprovedPlan.c_str() : "");
     controls.runEnded(worker, outcome);
     showControls();
 }
 
 bool WebPanel::approveUpdate(const UpdatePlan& plan)
 {
-    return qtr_confirm_update(planText(plan).c_str()) != 0;
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(expectedDuration(plan));
+    versionsAfterApprovedPlan = versionsAfter(plan);
+    return qtr_confirm_update(linesOf(planInWords(plan)).c_str(), plan.totalBytes,
+                              static_cast<int>(seconds.count())) != 0;
 }
 
 void WebPanel::exit()

@@ -5,6 +5,8 @@
 #include "platform/web/WebMidiPorts.h"
 #include "update/UpdateEngine.h"
 
+#include <string>
+
 // The updater's panel in the page: the same engine, controls and words as the window, shown by the
 // page's script. Runs on the page's main thread; a run suspends in the engine's waits and boxes
 // (Asyncify) and the page stays live meanwhile.
@@ -49,4 +51,6 @@ private:
     bool stopRaised = false;
     UpdateEngine engine;
     PanelControls controls;
+    // What the device holds once the plan the person agreed to last has been carried out.
+    std::string versionsAfterApprovedPlan;
 };

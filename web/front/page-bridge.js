@@ -51,12 +51,15 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
-  qtr_confirm_update: function (plan) {
-    var text = UTF8ToString(plan);
+  qtr_confirm_update: function (regionLines, totalBytes, expectedSeconds) {
+    var plan = { regions: UTF8ToString(regionLines).split('\n'), bytes: totalBytes, seconds: expectedSeconds };
     return Asyncify.handleSleep(function (wakeUp) {
-      Module.page.confirmUpdate(text).then(function (confirmed) {
+      Module.page.confirmUpdate(plan).then(function (confirmed) {
         wakeUp(confirmed ? 1 : 0);
       });
     });
+  },
+  qtr_run_ended: function (worker, outcome, versionsNow) {
+    Module.page.runEnded(UTF8ToString(worker), UTF8ToString(outcome), UTF8ToString(versionsNow));
   },
 });

@@ -1,6 +1,7 @@
 // The page's modal dialogs: the engine's boxes (one "OK") and the confirmation before an update.
 import { confirmationGuardMs } from './figures.js';
 import { notesBeforeUpdate } from './notes.js';
+import { texts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -60,10 +61,18 @@ $('confirm-update').addEventListener('click', (event) => {
   if (performance.now() < updateUsableAt) event.preventDefault();
 });
 
-// The plan of the update before anything is erased, with `warning`; resolves with true for
+// The plan of the update before anything is erased (`plan`: its regions in words, the bytes it
+// writes and the seconds it is expected to take), with `warning`; resolves with true for
 // "Update". The focus opens on "Cancel".
-export async function confirmUpdate(planText, warning) {
-  $('confirm-plan').textContent = planText;
+export async function confirmUpdate(plan, warning) {
+  $('confirm-plan').replaceChildren(
+    ...plan.regions.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }),
+  );
+  $('confirm-summary').textContent = texts.planSummary(plan.bytes, plan.seconds);
   $('confirm-warning').textContent = warning;
   const notes = $('confirm-linux');
   notes.replaceChildren(...notesBeforeUpdate());

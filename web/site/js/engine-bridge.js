@@ -52,7 +52,7 @@ async function runEntry(entry, types = [], values = []) {
 }
 
 // Builds the engine around `view`, what it shows: showLists, showControls, showStep, showBytes,
-// showNotice, confirmUpdate (web/front/page-bridge.js calls them).
+// showNotice, confirmUpdate, runEnded (web/front/page-bridge.js calls them).
 export async function startEngine(view) {
   midi.received = received;
   module = await window.createQtr4Engine({ page: { midi, wait, ...view } });

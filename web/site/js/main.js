@@ -8,7 +8,7 @@ import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
-import { confirmUpdate, showBytes, showControls, startSession } from './runs.js';
+import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
 import { texts } from './texts.js';
 
 async function start() {
@@ -19,7 +19,7 @@ async function start() {
   }
   showLoading(loadingUpdater);
   try {
-    await startEngine({ showLists, showControls, showStep, showBytes, showNotice, confirmUpdate });
+    await startEngine({ showLists, showControls, showStep, showBytes, showNotice, confirmUpdate, runEnded });
   } catch (error) {
     showLoading('');
     showPageMessage(texts.engineFailed + error);

@@ -59,6 +59,20 @@ export function showStep(text) {
   $('step').textContent = text;
 }
 
+// A run that stopped: its step says so, and its bar stays where it stood in another colour.
+export function showRunStopped() {
+  const step = $('step').textContent;
+  if (!step) return;
+  $('step').textContent = texts.stoppedDuring(step);
+  $('progress').classList.add('stopped');
+}
+
+// The versions on the device after a completed update.
+export function showDeviceVersions(versions) {
+  $('device-versions').textContent = texts.nowOnDevice(versions);
+  $('device-versions').hidden = false;
+}
+
 // The window's bar: the fill, standing the engine's inset (in pixels) inside the track on every
 // side, and the engine's percentage text on it.
 let fillInset = null;
@@ -85,8 +99,10 @@ export function showPageMessage(text) {
   message.hidden = false;
 }
 
-// How to go on from here, or nothing (null).
-export function showNextStep(text) {
+// How to go on from here, or nothing (null); `canStartAgain` shows the button that reloads the
+// page, as restarting the desktop program would.
+export function showNextStep(text, canStartAgain = text !== null) {
   $('next-step').textContent = text ?? '';
   $('next-step').hidden = text === null;
+  $('start-again').hidden = !canStartAgain;
 }

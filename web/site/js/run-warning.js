@@ -25,11 +25,11 @@ export function showRunWarning(warning) {
 export function showRunProgress(fraction) {
   if (startedAt === null) return;
   const elapsed = performance.now() - startedAt;
-  const { afterMs, afterFraction, roundToSeconds } = timeLeftEstimate;
+  const { afterMs, afterFraction } = timeLeftEstimate;
   if (fraction >= 1) $('time-left').hidden = true;
   if (elapsed < afterMs || fraction < afterFraction || fraction >= 1) return;
   const seconds = (elapsed * (1 - fraction)) / fraction / 1000;
-  $('time-left').textContent = texts.timeLeft(Math.ceil(seconds / roundToSeconds) * roundToSeconds);
+  $('time-left').textContent = texts.timeLeft(seconds);
   $('time-left').hidden = false;
 }
 

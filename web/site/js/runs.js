@@ -10,8 +10,10 @@ import {
   controlsIn,
   showBytes as showBar,
   showControls as showEnabled,
+  showDeviceVersions,
   showNextStep,
   showPageMessage,
+  showRunStopped,
 } from './panel-view.js';
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { texts } from './texts.js';
@@ -25,14 +27,28 @@ let pluggedPorts = '';
 // A control that had the focus when a run began gets it back once it can be used again.
 let focusWhenEnabled = null;
 
-// How to go on where a run has left the person with no run to start.
-const nextSteps = { exit: texts.onlyExitLeft, 'input-list output-list exit': texts.identificationFailed };
+// How the last run ended, as the engine tells it before the controls it gives back.
+let lastEnd = { worker: null, outcome: null };
+
+// How to go on where a run has left the person with no run to start, from the controls left.
+function nextStepFor(left) {
+  if (left === 'input-list output-list exit') return texts.identificationFailed;
+  if (left !== 'exit') return null;
+  if (lastEnd.worker !== 'update' || lastEnd.outcome === 'nothingToUpdate') return texts.onlyExitLeft;
+  return lastEnd.outcome === 'completed' ? texts.afterUpdate : texts.afterFailedUpdate;
+}
+
+// The engine's runEnded.
+export function runEnded(worker, outcome, versionsNow) {
+  lastEnd = { worker, outcome };
+  if (versionsNow) showDeviceVersions(versionsNow);
+  if (['failed', 'stopped', 'planFailed'].includes(outcome)) showRunStopped();
+}
 
 // The engine's showControls.
 export function showControls(enabledBits, hintShown) {
   showEnabled(enabledBits, hintShown);
-  const left = controlsIn(enabledBits).join(' ');
-  showNextStep(runsStarted > 0 && !ended ? (nextSteps[left] ?? null) : null);
+  if (!ended) showNextStep(runsStarted > 0 ? nextStepFor(controlsIn(enabledBits).join(' ')) : null);
   if (focusWhenEnabled && !focusWhenEnabled.disabled) {
     focusWhenEnabled.focus();
     focusWhenEnabled = null;
@@ -40,10 +56,10 @@ export function showControls(enabledBits, hintShown) {
 }
 
 // The engine's confirmUpdate.
-export async function confirmUpdate(planText) {
+export async function confirmUpdate(plan) {
   // The engine's words are read while it waits for this call, not once it is suspended.
   const warning = texts.confirmWarning(engine.fact);
-  updateBegun = await askToUpdate(planText, warning);
+  updateBegun = await askToUpdate(plan, warning);
   if (updateBegun) showRunWarning(warning);
   return updateBegun;
 }
@@ -68,6 +84,7 @@ async function run(start) {
     // The engine itself failed (out of memory, a fault): nothing more can run in this page.
     ended = true;
     showPageMessage(texts.engineStopped + error);
+    showNextStep(null, true);
   } finally {
     running = false;
     if (updateBegun) hideRunWarning();
@@ -105,6 +122,7 @@ function exit() {
   ended = true;
   for (const source of midi.sources) source.onstatechange = null;
   showPageMessage(texts.ended);
+  showNextStep(null, true);
 }
 
 // Takes the ports' sources and the buttons from here on.
@@ -116,6 +134,7 @@ export function startSession(sources) {
   on('version-check', () => run(engine.versionCheck));
   on('execute', () => run(engine.execute));
   on('exit', exit);
+  on('start-again', () => window.location.reload());
   document.getElementById('panel').addEventListener('submit', (event) => event.preventDefault());
   window.addEventListener('beforeunload', (event) => {
     if (!updateBegun) return;

@@ -2,7 +2,7 @@
 // The updater's words (captions, buttons, boxes, steps) are the engine's, and those the page's
 // words quote are filled in from it through `fact(key)`.
 import { oldestBrowsers } from './browser-needs.js';
-import { sequencerTrials } from './figures.js';
+import { sequencerTrials, timeLeftEstimate } from './figures.js';
 
 const browsersThatWork =
   'Chrome, Edge and Opera on Windows, macOS, Linux and ChromeOS support it, and Firefox does ' +
@@ -13,6 +13,14 @@ const chromiumCutCounts = `${chromiumCuts.slice(0, -1).join(', ')} and ${chromiu
 
 function megabytes(bytes) {
   return (bytes / 1e6).toFixed(1);
+}
+
+// "1 min 30 s", rounded up: an estimate, which should not promise more than it knows.
+function aboutDuration(seconds) {
+  const step = timeLeftEstimate.roundToSeconds;
+  const rounded = Math.max(step, Math.ceil(seconds / step) * step);
+  const minutes = Math.floor(rounded / 60);
+  return `${minutes > 0 ? `${minutes} min ` : ''}${rounded % 60} s`;
 }
 
 export const texts = {
@@ -40,6 +48,18 @@ export const texts = {
   leaveDuringUpdate: 'The firmware update is still running.',
   loadingImages: (arrived, total) =>
     `Loading the firmware images: ${megabytes(arrived)}` + (total > 0 ? ` of ${megabytes(total)} MB…` : ' MB so far…'),
+  // How to go on after an update that completed, and after one that did not.
+  afterUpdate:
+    'The update is complete. To check the QTR-4 again, start again: the page reloads, and you ' +
+    'choose its ports again.',
+  afterFailedUpdate:
+    'The update did not finish. The QTR-4 keeps everything written to it so far, and an update ' +
+    'that did not finish can simply be run again: start again, choose its ports and update again.',
+  // The step where a run stopped, and the versions a completed update left on the device.
+  stoppedDuring: (step) => `Stopped during ${step}`,
+  nowOnDevice: (versions) => `Now on the QTR-4: ${versions}.`,
+  // Below the plan in the confirmation: what it writes and how long a QTR-4 typically takes.
+  planSummary: (bytes, seconds) => `${megabytes(bytes)} MB to write: about ${aboutDuration(seconds)}.`,
   // How to go on where a run left only "Exit".
   onlyExitLeft:
     'To check or update the QTR-4 again, reload this page and choose its ports again. The ' +
@@ -78,10 +98,7 @@ export const texts = {
   ],
   // While the update runs, below the confirmation's warning where the screen cannot be kept on.
   keepAwake: 'This browser cannot keep the screen on by itself: keep this computer awake and this page visible until then.',
-  timeLeft: (seconds) => {
-    const minutes = Math.floor(seconds / 60);
-    return `About ${minutes > 0 ? `${minutes} min ` : ''}${seconds % 60} s left`;
-  },
+  timeLeft: (seconds) => `About ${aboutDuration(seconds)} left`,
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };
