@@ -8,6 +8,7 @@ import {
   confirmationsOf,
   dismissDialog,
   enabledControls,
+  expectNoAccessibilityViolations,
   openDialog,
   openPage,
   panelState,
@@ -315,6 +316,7 @@ describe('what the page says after each ending', () => {
       }
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       assert.deepEqual(await endingShown(page), ending.shown);
+      await expectNoAccessibilityViolations(page, `after ${ending.name}`);
       await context.close();
     });
   }
