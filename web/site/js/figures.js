@@ -7,8 +7,9 @@ export const portLimits = { closeMs: 3000, openMs: 10000 };
 
 // ALSA's sequencer gives each port of its MIDI client this output buffer unless told otherwise;
 // with it, Firefox cut every code packet at `firefoxCutAt` bytes in one series of trials, and
-// Chromium cut `chromiumCuts` of them in three whole updates.
-export const sequencerTrials = { defaultBufferBytes: 4096, firefoxCutAt: 4095, chromiumCuts: [0, 4, 18] };
+// Chromium cut `chromiumCuts` of them in three whole updates. With `ampleBufferBytes` (the
+// remedy the page gives) every update arrived whole.
+export const sequencerTrials = { defaultBufferBytes: 4096, firefoxCutAt: 4095, chromiumCuts: [0, 4, 18], ampleBufferBytes: 65536 };
 
 // How long the confirmation stands open before "Update" and Enter answer it: a second Enter, a
 // key held down or a double click begun on "Execute" lands in it sooner.

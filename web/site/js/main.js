@@ -4,6 +4,7 @@
 import { tooOldForThePage } from './browser-needs.js';
 import { showNotice } from './dialogs.js';
 import { engine, startEngine } from './engine-bridge.js';
+import { showFirstSteps } from './first-steps.js';
 import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
@@ -17,6 +18,7 @@ async function start() {
     showPageMessage(texts.tooOld);
     return;
   }
+  showFirstSteps();
   showLoading(loadingUpdater);
   try {
     await startEngine({ showLists, showControls, showStep, showBytes, showNotice, confirmUpdate, runEnded });

@@ -1,4 +1,4 @@
-// The notes for one platform: ALSA's sequencer on Linux (beside the panel, and shorter in the
+// The notes for one platform: ALSA's sequencer on Linux (beside the panel, and again in the
 // confirmation) and Firefox's deafness after a disconnection.
 import { engine } from './engine-bridge.js';
 import { texts } from './texts.js';
@@ -9,31 +9,55 @@ function onLinux() {
   return /Linux/.test(agent) && !/CrOS|Android/.test(agent);
 }
 
-function paragraphOf(...parts) {
-  const paragraph = document.createElement('p');
-  paragraph.append(...parts);
-  return paragraph;
+const inFirefox = () => /Firefox\//.test(navigator.userAgent);
+
+function element(tag, ...children) {
+  const made = document.createElement(tag);
+  made.append(...children);
+  return made;
 }
 
-// `text(fact)` gives the words before the command, the command and the words after it.
-function sequencerParagraph(text) {
-  const [before, command, after] = text(engine.fact);
-  const code = document.createElement('code');
-  code.textContent = command;
-  return paragraphOf(before, code, after);
+// The parts at odd places are names to type: code, kept on one line.
+function paragraphOf(parts) {
+  return element('p', ...parts.map((part, place) => (place % 2 === 1 ? element('code', part) : part)));
 }
 
-function firefoxParagraphs() {
-  return /Firefox\//.test(navigator.userAgent) ? [paragraphOf(texts.restartFirefox)] : [];
+// A line to copy, whole: it scrolls sideways in its box rather than break, so that what a person
+// selects is what must be typed; the focus lets the keys scroll it.
+function lineToCopy(text) {
+  const block = element('pre', element('code', text));
+  block.className = 'line-to-copy';
+  block.tabIndex = 0;
+  return block;
+}
+
+// One sentence, the command, and why behind a disclosure, closed: the sentence is what a person
+// needs to act, and the details are the same wherever the note stands.
+function sequencerNote(sentence) {
+  const details = element(
+    'details',
+    element('summary', texts.sequencerDisclosure),
+    element('p', texts.sequencerWhy(engine.fact)),
+    paragraphOf(texts.sequencerRemedy),
+    lineToCopy(texts.sequencerKeptLine),
+    ...(inFirefox() ? [element('p', texts.sequencerInFirefox)] : []),
+    element('p', texts.sequencerDesktop),
+  );
+  const note = element('div', element('p', sentence), lineToCopy(texts.sequencerCommand), details);
+  note.className = 'sequencer-note';
+  return note;
 }
 
 export function showPlatformNote() {
   const note = document.getElementById('platform-note');
-  note.replaceChildren(...(onLinux() ? [sequencerParagraph(texts.linuxSequencer)] : []), ...firefoxParagraphs());
+  note.replaceChildren(
+    ...(onLinux() ? [sequencerNote(texts.linuxSequencer)] : []),
+    ...(inFirefox() ? [element('p', texts.restartFirefox)] : []),
+  );
   note.hidden = note.childElementCount === 0;
 }
 
-// The paragraphs the confirmation adds on this platform (none but on Linux).
+// What the confirmation adds on this platform (nothing but on Linux).
 export function notesBeforeUpdate() {
-  return onLinux() ? [sequencerParagraph(texts.linuxBeforeUpdate)] : [];
+  return onLinux() ? [sequencerNote(texts.linuxBeforeUpdate)] : [];
 }

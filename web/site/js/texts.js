@@ -7,8 +7,10 @@ import { sequencerTrials, timeLeftEstimate } from './figures.js';
 const browsersThatWork =
   'Chrome, Edge and Opera on Windows, macOS, Linux and ChromeOS support it, and Firefox does ' +
   'after asking for a site permission.';
-const sequencerCommand = 'sudo modprobe -r snd-seq-midi && sudo modprobe snd-seq-midi output_buffer_size=65536';
-const { defaultBufferBytes, firefoxCutAt, chromiumCuts } = sequencerTrials;
+const { defaultBufferBytes, firefoxCutAt, chromiumCuts, ampleBufferBytes } = sequencerTrials;
+// The kernel module of the sequencer's MIDI client, and the option that gives it room.
+const sequencerModule = 'snd-seq-midi';
+const sequencerOption = `${sequencerModule} output_buffer_size=${ampleBufferBytes}`;
 const chromiumCutCounts = `${chromiumCuts.slice(0, -1).join(', ')} and ${chromiumCuts.at(-1)}`;
 
 function megabytes(bytes) {
@@ -24,6 +26,14 @@ function aboutDuration(seconds) {
 }
 
 export const texts = {
+  // Above the panel from the start: what a newcomer does before the first press. `buttons` names
+  // the panel's two runs in its own words.
+  firstSteps: (buttons) => [
+    'Connect the QTR-4 by USB.',
+    'Switch it to its Version-up mode (see its manual): it takes no update otherwise.',
+    'Choose its ports in the two lists (the page chooses them when it finds them).',
+    `Press "${buttons.versionCheck}" to see what would change, or "${buttons.execute}" to update.`,
+  ],
   // What an empty list of ports shows in place of a port.
   noPort: 'No MIDI device found',
   tooOld:
@@ -75,27 +85,37 @@ export const texts = {
     'Firefox does not reach a MIDI device again once it has been disconnected while Firefox ' +
     'was running, not even after a reload: if the QTR-4 was disconnected since Firefox ' +
     'started, quit Firefox completely and start it again before you update.',
-  // Beside the panel on Linux: the text before the command, the command, the text after it.
-  linuxSequencer: (fact) => [
-    "On Linux the browser's MIDI passes through ALSA's sequencer, whose output buffer holds " +
-      `${defaultBufferBytes} bytes unless set otherwise, and the update sends ${fact('codePacketBytes')}-byte ` +
-      'messages. With that default, in one series of our trials Firefox cut every one of them ' +
-      `at ${firefoxCutAt} bytes, so the device refused them and the update stopped right after the first ` +
-      `region had been erased; Chromium cut ${chromiumCutCounts} of them in three updates and sent each ` +
-      `again whole, but an update may still end with "${fact('transferError')}". Before ` +
-      'updating, run ',
-    sequencerCommand,
-    ', or use the desktop updater.',
+  // On Linux, beside the panel and in the confirmation (notes.js): one sentence before the
+  // command, and behind a disclosure why and what the command does, the same in both places.
+  linuxSequencer: "On Linux the browser may cut the update's messages: run this command before you update, or use the desktop updater.",
+  linuxBeforeUpdate:
+    'On Linux, if you have not run this command since the computer started, cancel and run it first, or use the desktop updater.',
+  sequencerCommand: `sudo modprobe -r ${sequencerModule} && sudo modprobe ${sequencerOption}`,
+  sequencerDisclosure: 'Why, and what the command does',
+  sequencerWhy: (fact) =>
+    "The browser's MIDI passes through ALSA's sequencer, which gives each MIDI port an output buffer " +
+    `of ${defaultBufferBytes} bytes unless told otherwise, less than the update's ${fact('codePacketBytes')}-byte ` +
+    'messages. With that buffer, in one series of our trials Firefox cut every one of them at ' +
+    `${firefoxCutAt} bytes, so the device refused them and the update stopped right after the first region ` +
+    `had been erased; Chromium cut ${chromiumCutCounts} of them in three updates and sent each again whole, ` +
+    `but an update may still end with "${fact('transferError')}".`,
+  // The parts at odd places are names to type, which never break (notes.js).
+  sequencerRemedy: [
+    "The command unloads the sequencer's MIDI client, the kernel module ",
+    sequencerModule,
+    `, and loads it again with an output buffer of ${ampleBufferBytes} bytes. That lasts until the ` +
+      'computer restarts; to keep it, put this line in a file in ',
+    '/etc/modprobe.d/',
+    ':',
   ],
-  // The confirmation's shorter form of the Linux note.
-  linuxBeforeUpdate: (fact) => [
-    `Linux: unless ALSA's sequencer has room for the update's ${fact('codePacketBytes')}-byte ` +
-      'messages, the browser may cut them; Firefox has cut every one, so that the update ' +
-      'stopped after the first region had been erased (Chromium cut some and sent them again). ' +
-      'Cancel and run ',
-    sequencerCommand,
-    ' first, or use the desktop updater.',
-  ],
+  sequencerKeptLine: `options ${sequencerOption}`,
+  // Only in Firefox: it does not reach a port again that went away while it ran (restartFirefox).
+  sequencerInFirefox:
+    'The command takes the MIDI ports away for a moment, as disconnecting the QTR-4 does: if Firefox ' +
+    'was running then, quit it completely and start it again before you update.',
+  sequencerDesktop:
+    "The desktop updater writes to the QTR-4's raw MIDI device itself, whole messages at a time, so it " +
+    'needs none of this.',
   // While the update runs, below the confirmation's warning where the screen cannot be kept on.
   keepAwake: 'This browser cannot keep the screen on by itself: keep this computer awake and this page visible until then.',
   timeLeft: (seconds) => `About ${aboutDuration(seconds)} left`,
