@@ -14,6 +14,7 @@ import {
   showPageMessage,
 } from './panel-view.js';
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
+import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
 
 let running = false; // while the engine runs a version check or an update
@@ -58,6 +59,7 @@ async function run(start) {
   if (running || ended) return;
   running = true;
   ++runsStarted;
+  offerTheLog();
   // The pressed button is disabled while the run lasts; the focus comes back to it, or to the
   // first control left usable, when the run ends.
   const pressed = document.activeElement;

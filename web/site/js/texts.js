@@ -82,6 +82,11 @@ export const texts = {
     const minutes = Math.floor(seconds / 60);
     return `About ${minutes > 0 ? `${minutes} min ` : ''}${seconds % 60} s left`;
   },
+  // "Save the log", the file it saves, and how its head names a browser it does not know.
+  saveLog: 'Save the log',
+  logFileName: 'qtr4-updater-log.txt',
+  anotherBrowser: 'another browser',
+  logFailed: 'The log could not be saved: ',
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };
