@@ -266,6 +266,25 @@ describe('Save the log', () => {
     await context.close();
   });
 
+  test('the log names a browser by its name and major version alone, Edge and Opera apart from the Chrome they name too', async () => {
+    const agents = [
+      ['Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0.0.0 Safari/537.36 Edg/120.0.2210.91', 'Edge 120'],
+      ['Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/119.0.0.0 Safari/537.36 OPR/105.0.0.0', 'Opera 105'],
+      ['Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0', 'Firefox 128'],
+      ['Mozilla/5.0 (X11; CrOS x86_64 14541.0.0) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/121.0.6167.85 Safari/537.36', 'Chrome 121'],
+      ['Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chromium/118.0.5993.70 Chrome/118.0.5993.70 Safari/537.36', 'Chromium 118'],
+      ['Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.2 Safari/605.1.15', 'Safari 17'],
+      ['Mozilla/5.0 (Linux) SomeBrowser/3', texts.anotherBrowser],
+    ];
+    const { page, context } = await demoPage();
+    const named = await page.evaluate(async (all) => {
+      const { browserForLog } = await import(new URL('js/session-log.js', document.baseURI));
+      return all.map(([agent]) => browserForLog(agent));
+    }, agents);
+    assert.deepEqual(named, agents.map(([, name]) => name));
+    await context.close();
+  });
+
   // Another device's port may bear a name its owner gave it: only the QTR-4's own are written.
   test('a port whose name is not the QTR-4’s stands in the log without its name, and a run whose port would not open ends there', async () => {
     const { page, context } = await openPage(shared.browser, `${shared.site.origin}/`, {
