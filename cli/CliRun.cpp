@@ -5,7 +5,7 @@
 #include "cli/ExitCodes.h"
 #include "cli/MainThreadQuestion.h"
 #include "cli/PortChoice.h"
-#include "cli/Transcript.h"
+#include "cli/TranscriptFile.h"
 #include "device/DeviceFirmData.h"
 #include "firmware/FirmwareImages.h"
 #include "panel/Advice.h"
@@ -80,8 +80,9 @@ class CommandRun : private CommandHooks
 public:
     CommandRun(CliEnvironment& environmentToUse, const CliOptions& optionsToUse)
         : env(environmentToUse), options(optionsToUse),
-          transcript(options.logFile ? std::make_unique<Transcript>(*options.logFile) : nullptr),
-          listener(options.json ? env.err : env.out, env.terminal, transcript.get(), *this),
+          logFile(options.logFile ? std::make_unique<TranscriptFile>(*options.logFile) : nullptr),
+          transcript(logFile ? &logFile->transcript() : nullptr),
+          listener(options.json ? env.err : env.out, env.terminal, transcript, *this),
           engine(
               env.sleeper, [this] { return worker.threadShouldExit(); }, listener)
     {
@@ -96,11 +97,11 @@ public:
 
     int run()
     {
-        if (transcript != nullptr && !transcript->isOpen())
+        if (logFile != nullptr && !logFile->isOpen())
             return finish(
                 {"usage", "Can't write the log file " + *options.logFile + ".", ExitCode::usage});
         if (transcript != nullptr)
-            transcript->note(std::string("start   qtr4-cli ") + commandName());
+            transcript->note("start", std::string("qtr4-cli ") + commandName());
         if (options.command == CliOptions::Command::ports)
             return listPorts();
         if (const auto problem = openPorts())
@@ -191,7 +192,7 @@ private:
         document->setProperty("input", juce::String(inputName));
         document->setProperty("output", juce::String(outputName));
         if (transcript != nullptr)
-            transcript->note("ports   in=\"" + inputName + "\" out=\"" + outputName + "\"");
+            transcript->portsChosen(inputName, outputName);
         if (const char* problem = openPortsForRun(engine.link(), env.midi, input, output))
             return Outcome{"no-port", problem, ExitCode::noPort};
         return std::nullopt;
@@ -388,8 +389,8 @@ private:
                 env.err << advice << std::endl;
         }
         if (transcript != nullptr)
-            transcript->note("end     " + std::string(outcome.name) +
-                             " exit=" + std::to_string(outcome.exitCode) + " " + outcome.message);
+            transcript->note("end", std::string(outcome.name) + " exit=" +
+                                        std::to_string(outcome.exitCode) + " " + outcome.message);
         if (options.json)
         {
             document->setProperty("outcome", outcome.name);
@@ -404,7 +405,8 @@ private:
 
     CliEnvironment& env;
     const CliOptions& options;
-    std::unique_ptr<Transcript> transcript;
+    std::unique_ptr<TranscriptFile> logFile;
+    Transcript* transcript;
     ConsoleListener listener;
     Worker worker;
     UpdateEngine engine;

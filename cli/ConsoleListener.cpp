@@ -1,7 +1,5 @@
 #include "cli/ConsoleListener.h"
 
-#include "device/LinkBuffers.h"
-#include "device/LinkProtocol.h"
 #include "firmware/FirmwareImages.h"
 #include "panel/PanelTexts.h"
 
@@ -21,8 +19,7 @@ void ConsoleListener::stepStarted(const UpdateStep& started)
         return;
     step = started;
     if (transcript != nullptr)
-        transcript->note("step    " + stepLabel(started) + " " +
-                         regionLabel(started.process.region));
+        transcript->stepStarted(started);
     if (!terminal)
         progress << stepLabel(started) << ' ' << regionLabel(started.process.region) << std::endl;
 }
@@ -88,29 +85,25 @@ void ConsoleListener::noticeShown(const Notice& notice)
     const std::lock_guard guard(lock);
     seen.push_back(notice);
     if (transcript != nullptr)
-        transcript->note("notice  " + notice.title + ": " + notice.text);
+        transcript->noticeShown(notice);
 }
 
 void ConsoleListener::requestSent(std::span<const uint8_t> body)
 {
-    readRequested = body.size() > 3 && body[0] == LinkProtocol::makerId &&
-                    body[3] == LinkProtocol::directReadCommand;
     if (transcript != nullptr)
-        transcript->request(body);
+        transcript->requestSent(body);
 }
 
 void ConsoleListener::replyDecoded(int32_t status)
 {
-    if (transcript == nullptr)
-        return;
-    const int read = readRequested && status == 0 ? fs_wp.load() : 0;
-    transcript->reply(status, {fs_data, static_cast<size_t>(read)});
+    if (transcript != nullptr)
+        transcript->replyDecoded(status);
 }
 
 void ConsoleListener::replyWaitTimedOut(int pollLimit)
 {
     if (transcript != nullptr)
-        transcript->timedOut(pollLimit);
+        transcript->replyWaitTimedOut(pollLimit);
 }
 
 std::vector<Notice> ConsoleListener::notices() const

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "cli/CommandHooks.h"
-#include "cli/Transcript.h"
+#include "update/Transcript.h"
 #include "update/UpdateListener.h"
 
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -57,5 +56,4 @@ private:
     int lastTenth = -1;
     bool lineOpen = false;
     bool frozen = false;
-    std::atomic<bool> readRequested{false};
 };

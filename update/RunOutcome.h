@@ -12,3 +12,6 @@ enum class RunOutcome
     failed,               // a version read (check) or the update itself failed
     completed             // the report was shown, or the device accepted the end of the update
 };
+
+// The outcome's name in a transcript: "identification-failed", "completed", ...
+const char* runOutcomeName(RunOutcome outcome);

@@ -112,6 +112,8 @@ std::unique_ptr<MidiOutputPort> EngineRig::openOutput(int)
 void EngineRig::stepStarted(const UpdateStep& step)
 {
     steps.push_back(stepLabel(step));
+    if (transcript != nullptr)
+        transcript->stepStarted(step);
 }
 
 void EngineRig::stepsCompleted()
@@ -128,5 +130,25 @@ void EngineRig::bytesWritten(int32_t done, int32_t total)
 void EngineRig::noticeShown(const Notice& notice)
 {
     notices.push_back(notice);
+    if (transcript != nullptr)
+        transcript->noticeShown(notice);
+}
+
+void EngineRig::requestSent(std::span<const uint8_t> body)
+{
+    if (transcript != nullptr)
+        transcript->requestSent(body);
+}
+
+void EngineRig::replyDecoded(int32_t status)
+{
+    if (transcript != nullptr)
+        transcript->replyDecoded(status);
+}
+
+void EngineRig::replyWaitTimedOut(int pollLimit)
+{
+    if (transcript != nullptr)
+        transcript->replyWaitTimedOut(pollLimit);
 }
 } // namespace testSupport

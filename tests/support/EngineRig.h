@@ -3,6 +3,7 @@
 #include "emulator/lib/EmulatedDevice.h"
 #include "support/CountingSleeper.h"
 #include "support/TempResourceDirectory.h"
+#include "update/Transcript.h"
 #include "update/UpdateEngine.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ public:
     std::vector<std::string> steps;
     int32_t bytesDone = 0;
     int32_t bytesTotal = 0;
+    // Takes what the engine reports as a front's transcript does, when set.
+    Transcript* transcript = nullptr;
 
 private:
     void openPorts();
@@ -63,6 +66,9 @@ private:
     void noticeShown(const Notice& notice) override;
     void planMade(const UpdatePlan& plan) override { plansMade.push_back(plan); }
     bool approveUpdate(const UpdatePlan& plan) override;
+    void requestSent(std::span<const uint8_t> body) override;
+    void replyDecoded(int32_t status) override;
+    void replyWaitTimedOut(int pollLimit) override;
 
     juce::StringArray getInputNames() override { return {"QTR-4"}; }
     juce::StringArray getOutputNames() override { return {"QTR-4"}; }

@@ -5,6 +5,7 @@ import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { isDeepStrictEqual } from 'node:util';
 import { firefoxMidiPrefs, launchBrowser } from './browsers.mjs';
+import { chromiumDownloadOptions } from './downloads.mjs';
 
 export { browserName, launchBrowser } from './browsers.mjs';
 
@@ -31,12 +32,14 @@ function refusingFirefox(browser) {
 // `beforeLoad(page)` puts one in place, e.g. fake-midi.mjs). Both browsers refuse through their own
 // settings: headless Chromium refuses SysEx unless the permission is granted, Firefox's refusing
 // profile answers its prompt with no (a SecurityError, what a person without the site-permission
-// add-on sees).
-export async function openPage(browser, url, { midi = 'granted', beforeLoad = null } = {}) {
+// add-on sees). `downloads`: the folder Chromium saves this page's downloads in (a Firefox saves
+// them where its profile says: sharedSiteAndBrowser).
+export async function openPage(browser, url, { midi = 'granted', beforeLoad = null, downloads = null } = {}) {
   if (!['granted', 'refused', 'absent', 'fake'].includes(midi)) throw new Error(`openPage: no MIDI situation "${midi}"`);
   const firefox = await isFirefox(browser);
   const origin = new URL(url).origin;
-  const context = await (firefox && midi === 'refused' ? await refusingFirefox(browser) : browser).createBrowserContext();
+  const contextOptions = downloads && !firefox ? chromiumDownloadOptions(downloads) : {};
+  const context = await (firefox && midi === 'refused' ? await refusingFirefox(browser) : browser).createBrowserContext(contextOptions);
   if (midi === 'granted' && !firefox) await context.overridePermissions(origin, ['midi', 'midi-sysex']);
   const page = await context.newPage();
   if (midi === 'absent') await page.evaluateOnNewDocument(() => delete Navigator.prototype.requestMIDIAccess);

@@ -5,6 +5,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { browserName, launchBrowser } from './browsers.mjs';
+import { firefoxDownloadPrefs } from './downloads.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
@@ -15,12 +16,14 @@ export const withoutDevice = ['input', 'output', 'rescan', 'exit'];
 
 // Serves the site and starts the browser before the file's tests and ends both after them;
 // `shared.site` and `shared.browser` are set once its tests run. `announce` logs the browser's
-// version.
-export function sharedSiteAndBrowser({ announce = false } = {}) {
+// version; `downloads` names the folder a Firefox saves downloads in (Chromium's is set per page:
+// openPage).
+export function sharedSiteAndBrowser({ announce = false, downloads = null } = {}) {
   const shared = { site: null, browser: null };
   before(async () => {
     shared.site = await serveSite(siteFolder);
-    shared.browser = await launchBrowser();
+    const firefoxSaves = downloads && browserName() === 'firefox';
+    shared.browser = await launchBrowser(firefoxSaves ? { prefs: firefoxDownloadPrefs(downloads) } : {});
     if (announce) console.log(`# browser: ${browserName()} (${await shared.browser.version()})`);
   });
   after(async () => {

@@ -92,10 +92,11 @@ extern "C"
         return file.good() ? 1 : 0;
     }
 
-    EMSCRIPTEN_KEEPALIVE void qtr_open()
+    // `browser`: the browser's name and version for the transcript's head.
+    EMSCRIPTEN_KEEPALIVE void qtr_open(const char* browser)
     {
         panel = std::make_unique<WebPanel>();
-        panel->open();
+        panel->open(browser);
     }
 
     EMSCRIPTEN_KEEPALIVE void qtr_rescan()
@@ -121,6 +122,13 @@ extern "C"
     EMSCRIPTEN_KEEPALIVE void qtr_exit()
     {
         panel->exit();
+    }
+
+    // The session's transcript as qtr4-cli --log writes it; valid until the next call. It only
+    // reads, so the page may call it while a run is suspended in a wait.
+    EMSCRIPTEN_KEEPALIVE const char* qtr_transcript()
+    {
+        return panel ? panel->transcriptText() : "";
     }
 
     EMSCRIPTEN_KEEPALIVE void qtr_midi_received(const uint8_t* data, int size)

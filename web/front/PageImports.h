@@ -20,7 +20,7 @@ extern "C"
     // it writes; the seconds it is expected to take) and asks whether to begin; 1 for "Update".
     // Suspends the engine.
     int qtr_confirm_update(const char* regionLines, int totalBytes, int expectedSeconds);
-    // A run has ended: "versionCheck" or "update", how (RunOutcome by its name), and after a
+    // A run has ended: "versionCheck" or "update", how (runOutcomeName), and after a
     // completed update the versions the device holds now (otherwise empty). Comes before the
     // controls that the end gives back.
     void qtr_run_ended(const char* worker, const char* outcome, const char* versionsNow);

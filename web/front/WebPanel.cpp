@@ -1,6 +1,7 @@
 #include "web/front/WebPanel.h"
 
 #include "panel/Advice.h"
+#include "panel/DevicePortName.h"
 #include "panel/PanelTexts.h"
 #include "panel/ProgressBarText.h"
 #include "panel/RunStart.h"
@@ -9,6 +10,9 @@
 #include "update/PlanWords.h"
 #include "update/UpdateDuration.h"
 #include "web/front/PageImports.h"
+
+#include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -23,33 +27,22 @@ const char* nameOf(PanelControls::Worker worker)
     return worker == PanelControls::Worker::update ? "update" : "versionCheck";
 }
 
-const char* nameOf(RunOutcome outcome)
-{
-    switch (outcome)
-    {
-    case RunOutcome::identificationFailed:
-        return "identificationFailed";
-    case RunOutcome::planFailed:
-        return "planFailed";
-    case RunOutcome::stopped:
-        return "stopped";
-    case RunOutcome::nothingToUpdate:
-        return "nothingToUpdate";
-    case RunOutcome::declined:
-        return "declined";
-    case RunOutcome::failed:
-        return "failed";
-    case RunOutcome::completed:
-        return "completed";
-    }
-    return "failed";
-}
-
 std::string linesOf(const std::vector<std::string>& lines)
 {
     std::string text;
     for (const auto& line : lines)
         text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+// In UTC: a local time with its offset would tell where the person is.
+std::string utcTimeNow()
+{
+    const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;
 }
 } // namespace
@@ -60,8 +53,11 @@ WebPanel::WebPanel()
 {
 }
 
-void WebPanel::open()
+void WebPanel::open(const std::string& browser)
 {
+    transcript.note("start",
+                    std::string(QTR_PRODUCT_NAME " " QTR_VERSION " (web page) at ") + utcTimeNow());
+    transcript.note("browser", browser);
     engine.loadImages(ResourceDirectory(juce::File(imageFolder)));
     rescan();
 }
@@ -96,9 +92,15 @@ void WebPanel::portsChanged()
 
 bool WebPanel::startRun(PanelControls::Worker worker, int input, int output)
 {
+    transcript.note("run", worker == PanelControls::Worker::update ? PanelText::execute
+                                                                   : PanelText::versionCheck);
+    transcript.portsChosen(portForTranscript(midi.getInputNames(), input),
+                           portForTranscript(midi.getOutputNames(), output));
     if (const char* failure = openPortsForRun(engine.link(), midi, input, output))
     {
         showError(failure);
+        // In qtr4-cli's word for a run whose ports would not open.
+        transcript.note("end", "no-port");
         return false;
     }
     controls.workerStarted(worker);
@@ -120,9 +122,10 @@ void WebPanel::execute(int input, int output)
 
 void WebPanel::runEnded(PanelControls::Worker worker, RunOutcome outcome)
 {
+    transcript.note("end", runOutcomeName(outcome));
     const bool updated =
         worker == PanelControls::Worker::update && outcome == RunOutcome::completed;
-    qtr_run_ended(nameOf(worker), nameOf(outcome),
+    qtr_run_ended(nameOf(worker), runOutcomeName(outcome),
                   updated ? versionsAfterApprovedPlan.c_str() : "");
     controls.runEnded(worker, outcome);
     showControls();
@@ -145,6 +148,21 @@ void WebPanel::exit()
     showControls();
 }
 
+const char* WebPanel::transcriptText()
+{
+    savedText = kept.text();
+    return savedText.c_str();
+}
+
+std::string WebPanel::portForTranscript(const juce::StringArray& names, int index) const
+{
+    if (index < 0 || index >= names.size())
+        return "";
+    // Any other name may be one the person gave a device of theirs.
+    const auto name = names[index].toStdString();
+    return namesTheDevice(name) ? name : "(not a QTR-4 port)";
+}
+
 void WebPanel::showControls()
 {
     const int bits = (controls.inputList ? inputListBit : 0) |
@@ -156,12 +174,14 @@ void WebPanel::showControls()
 
 void WebPanel::showError(const char* text)
 {
+    transcript.notice(PanelText::portErrorTitle, text);
     if (!stopRaised)
         qtr_show_notice(1, PanelText::portErrorTitle, text, 0, adviceOrNothing(text));
 }
 
 void WebPanel::stepStarted(const UpdateStep& step)
 {
+    transcript.stepStarted(step);
     qtr_show_step(stepLabel(step).c_str());
 }
 
@@ -180,6 +200,7 @@ void WebPanel::bytesWritten(int32_t done, int32_t total)
 
 void WebPanel::noticeShown(const Notice& notice)
 {
+    transcript.noticeShown(notice);
     const bool report = notice.kind == NoticeKind::versionReport;
     const std::string text =
         report ? tabbedColumnsAsPlainText(juce::String(notice.text)).toStdString() : notice.text;

@@ -3,21 +3,25 @@
 #include "panel/PanelControls.h"
 #include "platform/web/WallClockSleeper.h"
 #include "platform/web/WebMidiPorts.h"
+#include "update/KeptTranscript.h"
+#include "update/Transcript.h"
 #include "update/UpdateEngine.h"
 
 #include <string>
 
 // The updater's panel in the page: the same engine, controls and words as the window, shown by the
 // page's script. Runs on the page's main thread; a run suspends in the engine's waits and boxes
-// (Asyncify) and the page stays live meanwhile.
+// (Asyncify) and the page stays live meanwhile. It keeps the session's transcript, as qtr4-cli
+// --log writes it, for the page's "Save the log".
 class WebPanel : private UpdateListener
 {
 public:
     WebPanel();
 
-    // Loads the images the page has stored (each that cannot be used is a box) and lists the
+    // Starts the transcript with the updater and `browser` (its name and version, nothing more),
+    // loads the images the page has stored (each that cannot be used is a box) and lists the
     // ports.
-    void open();
+    void open(const std::string& browser);
     // "Rescan Device".
     void rescan();
     // A device plugged in or out: the lists follow it, the enabled states stay the window's.
@@ -26,6 +30,8 @@ public:
     void execute(int input, int output);
     // Closes the ports and ends the session: nothing more reaches the device.
     void exit();
+    // The transcript so far; it stays valid until the next call.
+    const char* transcriptText();
 
     // The folder the page stores the fetched images in.
     static constexpr const char* imageFolder = "/images";
@@ -37,6 +43,8 @@ private:
     bool showLists();
     void showControls();
     void showError(const char* text);
+    // A port's name as the transcript gives it: only the device's own names are written.
+    std::string portForTranscript(const juce::StringArray& names, int index) const;
 
     void stepStarted(const UpdateStep& step) override;
     void stepsCompleted() override;
@@ -45,7 +53,16 @@ private:
     // The page's confirmation: a page can be closed, or its browser may cut long messages (Linux),
     // so nothing is erased before the person has seen the plan and agreed to it.
     bool approveUpdate(const UpdatePlan& plan) override;
+    void requestSent(std::span<const uint8_t> body) override { transcript.requestSent(body); }
+    void replyDecoded(int32_t status) override { transcript.replyDecoded(status); }
+    void replyWaitTimedOut(int pollLimit) override { transcript.replyWaitTimedOut(pollLimit); }
 
+    // A whole update is about 1,500 lines (70 KB) and a version check about 15, so a session keeps
+    // every line unless its update sends most packets several times, or it runs a thousand
+    // checks; past 20,000 lines (under 2 MB) the start and the latest lines stay.
+    KeptTranscript kept{5000, 15000};
+    Transcript transcript{[this](const std::string& line) { kept.add(line); }};
+    std::string savedText;
     WebMidiPorts midi;
     WallClockSleeper sleeper = WallClockSleeper::inBrowser();
     bool stopRaised = false;

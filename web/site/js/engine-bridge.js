@@ -69,7 +69,11 @@ export const engine = {
     return files;
   },
   storeImage: (slot, bytes) => withBytes(bytes, (at, size) => module._qtr_store_image(slot, at, size)),
-  open: () => runEntry('qtr_open'),
+  // `browser`: its name and version, for the head of the session's transcript.
+  open: (browser) => runEntry('qtr_open', ['string'], [browser]),
+  // The session's transcript so far; it only reads, so it may be taken while a run waits. Not
+  // through ccall, which during a run's wait would take over the run's own promise.
+  transcript: () => module.UTF8ToString(module._qtr_transcript()),
   versionCheck: (input, output) => runEntry('qtr_version_check', ['number', 'number'], [input, output]),
   execute: (input, output) => runEntry('qtr_execute', ['number', 'number'], [input, output]),
   rescan: () => module._qtr_rescan(),

@@ -10,6 +10,7 @@ import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
 import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
+import { browserForLog } from './session-log.js';
 import { texts } from './texts.js';
 
 async function start() {
@@ -32,7 +33,7 @@ async function start() {
   storeImages(images);
   startSession(sources);
 
-  await engine.open();
+  await engine.open(browserForLog());
   showLoading('');
   const panel = document.getElementById('panel');
   panel.setAttribute('aria-busy', 'false');

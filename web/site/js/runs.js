@@ -16,6 +16,7 @@ import {
   showRunStopped,
 } from './panel-view.js';
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
+import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
 
 let running = false; // while the engine runs a version check or an update
@@ -34,7 +35,7 @@ let lastEnd = { worker: null, outcome: null };
 function nextStepFor(left) {
   if (left === 'input-list output-list exit') return texts.identificationFailed;
   if (left !== 'exit') return null;
-  if (lastEnd.worker !== 'update' || lastEnd.outcome === 'nothingToUpdate') return texts.onlyExitLeft;
+  if (lastEnd.worker !== 'update' || lastEnd.outcome === 'nothing-to-update') return texts.onlyExitLeft;
   return lastEnd.outcome === 'completed' ? texts.afterUpdate : texts.afterFailedUpdate;
 }
 
@@ -42,7 +43,7 @@ function nextStepFor(left) {
 export function runEnded(worker, outcome, versionsNow) {
   lastEnd = { worker, outcome };
   if (versionsNow) showDeviceVersions(versionsNow);
-  if (['failed', 'stopped', 'planFailed'].includes(outcome)) showRunStopped();
+  if (['failed', 'stopped', 'plan-failed'].includes(outcome)) showRunStopped();
 }
 
 // The engine's showControls.
@@ -74,6 +75,7 @@ async function run(start) {
   if (running || ended) return;
   running = true;
   ++runsStarted;
+  offerTheLog();
   // The pressed button is disabled while the run lasts; the focus comes back to it, or to the
   // first control left usable, when the run ends.
   const pressed = document.activeElement;

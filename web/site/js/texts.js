@@ -119,6 +119,11 @@ export const texts = {
   // While the update runs, below the confirmation's warning where the screen cannot be kept on.
   keepAwake: 'This browser cannot keep the screen on by itself: keep this computer awake and this page visible until then.',
   timeLeft: (seconds) => `About ${aboutDuration(seconds)} left`,
+  // "Save the log", the file it saves, and how its head names a browser it does not know.
+  saveLog: 'Save the log',
+  logFileName: 'qtr4-updater-log.txt',
+  anotherBrowser: 'another browser',
+  logFailed: 'The log could not be saved: ',
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };

@@ -1,4 +1,4 @@
-#include "cli/Transcript.h"
+#include "device/ExchangeText.h"
 
 #include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
@@ -70,43 +70,10 @@ std::string describeRequest(std::span<const uint8_t> body)
     return "command=" + hexBytes(body.subspan(3, 1)) + " length=" + std::to_string(body.size());
 }
 
-Transcript::Transcript(const std::string& path) : file(path, std::ios::out | std::ios::trunc) {}
-
-void Transcript::note(const std::string& text)
+std::string describeReply(int32_t status, std::span<const uint8_t> readBytes)
 {
-    const std::lock_guard guard(lock);
-    line(text);
-}
-
-void Transcript::request(std::span<const uint8_t> body)
-{
-    const std::lock_guard guard(lock);
-    const auto described = describeRequest(body);
-    // The same request again is the next attempt of one exchange.
-    line((described == lastRequest ? "retry   " : "request ") + described);
-    lastRequest = described;
-}
-
-void Transcript::reply(int32_t status, std::span<const uint8_t> readBytes)
-{
-    const std::lock_guard guard(lock);
-    std::string text = "reply   status=" + std::to_string(status);
+    std::string text = "status=" + std::to_string(status);
     if (!readBytes.empty())
         text += " data=" + hexBytes(readBytes);
-    line(text);
-}
-
-void Transcript::timedOut(int polls)
-{
-    const std::lock_guard guard(lock);
-    line("time-out after " + std::to_string(polls) + " polls");
-}
-
-void Transcript::line(const std::string& text)
-{
-    const std::chrono::duration<double> since = std::chrono::steady_clock::now() - start;
-    char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%10.3f ", since.count());
-    file << stamp << text << '\n';
-    file.flush();
+    return text;
 }
