@@ -81,16 +81,29 @@ function linesOf(log) {
   return lines;
 }
 
-// The plan the confirmation showed: per region, the version read on the device (null: not read)
-// and the bytes to write (0: unchanged).
-function regionsOfPlan(plan) {
+// The plan the confirmation showed: per region, the version read on the device (null: not read,
+// as MAIN, which every update rewrites) and the bytes to write (its image's size, as the site
+// serves it; 0: unchanged). `imageSizes` maps each image's file name to its size.
+function regionsOfPlan(plan, imageSizes) {
   const regions = new Map();
   for (const line of plan.split('\n')) {
-    const match = /^ {2}(\S+)\s+(.+?) -> \S+\s+(?:write (\d+) bytes|unchanged)$/.exec(line);
-    if (match) regions.set(match[1], { device: match[2] === '(not read)' ? null : match[2], bytes: Number(match[3] ?? 0) });
+    const match = /^(\S+): (?:(\S+) now, \S+ after the update|rewritten by every update, \S+ after it|(\S+), already up to date)$/.exec(line);
+    if (!match) continue;
+    const [, label, before, current] = match;
+    const [, size] = Object.entries(imageSizes).find(([file]) => file.includes(label)) ?? [];
+    regions.set(label, { device: before ?? current ?? null, bytes: current ? 0 : size });
   }
   assert.ok(regions.size > 0, `a plan with regions:\n${plan}`);
   return regions;
+}
+
+// The size of each image the site serves, by its file name.
+async function imageSizesOf(page) {
+  return page.evaluate(async () => {
+    const files = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
+    const sizes = await Promise.all(files.map(async (file) => (await (await fetch(file)).arrayBuffer()).byteLength));
+    return Object.fromEntries(files.map((file, at) => [file, sizes[at]]));
+  });
 }
 
 const addressed = /^address=0x([0-9A-F]{6,}) (size|length)=(\d+)$/;
@@ -200,7 +213,7 @@ describe('Save the log', () => {
     assert.deepEqual([run.label, run.text], ['run', 'Execute']);
     assert.deepEqual([ports.label, ports.text], ['ports', `in="${emulated}" out="${emulated}"`]);
 
-    const regions = regionsOfPlan(plan);
+    const regions = regionsOfPlan(plan, await imageSizesOf(page));
     expectEveryRequestAnswered(lines);
     expectIdentityAndVersionReads(lines, regions);
     const begin = lines.findIndex((line) => line.text === 'begin-update');
