@@ -118,14 +118,30 @@ measure_idle_with_wakeups() {
   rm -f "$output"
 }
 
+# take_measurement MODE: the program's line of figures (Wine may print notes of its own). Once, in CI's
+# first run in a new prefix, it came back without one and without a word; what Wine said and its
+# exit status are shown then, and the measurement is taken once more.
+take_measurement() {
+  local said status attempt
+  for attempt in 1 2; do
+    status=0
+    said=$(wine "$measure" "$1" "$idle_seconds" 2>&1) || status=$?
+    if grep -E '^[a-z_]+=' <<<"$said"; then
+      return 0
+    fi
+    echo "the $1 measurement gave no figures (attempt $attempt, exit status $status); Wine said:" >&2
+    tail -n 20 <<<"$said" >&2
+  done
+  return 1
+}
+
 for mode in $modes; do
   for run in $(seq 1 "$runs"); do
     echo "== $mode, run $run of $runs" >&2
-    # Only the program's line of figures: Wine may print notes of its own.
     if [ "$mode" = idle ]; then
       measure_idle_with_wakeups
     else
-      wine "$measure" "$mode" "$idle_seconds" | grep -E '^[a-z_]+='
+      take_measurement "$mode"
     fi | tee -a "$results/$mode.txt"
   done
 done
