@@ -118,9 +118,9 @@ measure_idle_with_wakeups() {
   rm -f "$output"
 }
 
-# take_measurement MODE: the program's line of figures (Wine may print notes of its own). Once, in CI's
-# first run in a new prefix, it came back without one and without a word; what Wine said and its
-# exit status are shown then, and the measurement is taken once more.
+# take_measurement MODE: the program's line of figures (Wine may print notes of its own). Once,
+# in CI's first run in a new prefix, it came back without one and without a word; what Wine said
+# and its exit status are shown then, and the measurement is taken once more.
 take_measurement() {
   local said status attempt
   for attempt in 1 2; do
