@@ -254,7 +254,7 @@ const axeSource = readFile(createRequire(import.meta.url).resolve('axe-core/axe.
 export const checkedWidths = [375, 320];
 
 // What sticks out at the current width: the document scrolling sideways, a control of the panel
-// or of an open dialog outside its box or the viewport.
+// or of an open dialog outside its box or the viewport (sideways only, where the box scrolls down).
 async function layoutProblems(page) {
   return page.evaluate(() => {
     const problems = [];
@@ -262,16 +262,20 @@ async function layoutProblems(page) {
     const scrollWidth = document.documentElement.scrollWidth;
     if (scrollWidth > width) problems.push(`the page scrolls sideways: ${scrollWidth} px of content in ${width} px`);
     const name = (element) => `#${element.id || element.tagName.toLowerCase()}`;
-    const outside = (inner, outer) =>
-      inner.left < outer.left - 0.5 || inner.right > outer.right + 0.5 || inner.top < outer.top - 0.5 || inner.bottom > outer.bottom + 0.5;
+    // In a box that scrolls up and down, a control above or below its view is scrolled to.
+    const outside = (inner, outer, scrolls) =>
+      inner.left < outer.left - 0.5 ||
+      inner.right > outer.right + 0.5 ||
+      (!scrolls && (inner.top < outer.top - 0.5 || inner.bottom > outer.bottom + 0.5));
     const boxes = [document.getElementById('panel'), ...document.querySelectorAll('dialog[open]')];
     for (const box of boxes) {
       const area = box.getBoundingClientRect();
       if (area.left < -0.5 || area.right > width + 0.5) problems.push(`${name(box)} is ${Math.round(area.width)} px wide in ${width} px`);
       for (const control of box.querySelectorAll('button, select, input, progress, [role="progressbar"]')) {
         const rect = control.getBoundingClientRect();
-        if (rect.width === 0 && rect.height === 0) continue; // not shown
-        if (outside(rect, area))
+        // Not shown: hidden, or inside a closed disclosure (where Chromium still lays it out).
+        if (!control.checkVisibility() || (rect.width === 0 && rect.height === 0)) continue;
+        if (outside(rect, area, box.scrollHeight > box.clientHeight + 0.5))
           problems.push(`${name(control)} sticks out of ${name(box)}: [${Math.round(rect.left)}, ${Math.round(rect.right)}] in [${Math.round(area.left)}, ${Math.round(area.right)}]`);
       }
     }

@@ -100,7 +100,7 @@ function sequencerNoteIn(page, container) {
     if (!note) return null;
     // A closed disclosure keeps boxes for its content in Chromium, drawn nowhere.
     const shown = (element) => element.checkVisibility();
-    const block = note.querySelector(':scope > pre');
+    const block = note.querySelector(':scope > .copy-line > pre');
     const details = note.querySelector(':scope > details');
     // The lines the command is drawn on, by the tops of its text's boxes.
     const range = document.createRange();
@@ -109,6 +109,7 @@ function sequencerNoteIn(page, container) {
     const blockBox = block.getBoundingClientRect();
     return {
       parts: [...note.children].map((child) => child.tagName),
+      copyLine: [...note.querySelector(':scope > .copy-line').children].map((child) => [child.tagName, child.textContent]),
       sentence: note.firstElementChild.textContent,
       block: {
         text: block.textContent,
@@ -178,7 +179,8 @@ describe('the note on Linux', () => {
 
       const note = await sequencerNoteIn(page, place.container);
       assert.ok(note, `a sequencer note in ${place.container}`);
-      assert.deepEqual(note.parts, ['P', 'PRE', 'DETAILS']);
+      assert.deepEqual(note.parts, ['P', 'DIV', 'DETAILS']);
+      assert.deepEqual(note.copyLine, [['PRE', texts.sequencerCommand], ['BUTTON', texts.copy]]);
       assert.equal(note.sentence, place.sentence);
       assert.equal(note.sentence.match(/[.!?](\s|$)/g).length, 1, `one sentence: ${note.sentence}`);
       assert.ok(note.sentence.split(/\s+/).length <= 25, `a short sentence: ${note.sentence}`);
@@ -229,6 +231,45 @@ describe('the note on Linux', () => {
         assert.deepEqual(atEnd.under, [], 'scrolled to the end, text under the buttons');
       }
       await expectNoAccessibilityViolations(page, `the note ${place.name}, open`);
+      await context.close();
+    });
+  }
+});
+
+describe('the command to copy', () => {
+  // The browser's clipboard as the page finds it: one that takes the text, and one that refuses
+  // (no permission, or a page not served securely), where the page selects the line instead.
+  const clipboards = [
+    { name: 'a clipboard that takes it', refuses: false, said: texts.copied },
+    { name: 'a clipboard that refuses', refuses: true, said: texts.copySelected },
+  ];
+  for (const clipboard of clipboards) {
+    test(`"Copy" with ${clipboard.name}: the whole command, and the button says what happened`, async () => {
+      const { page, context } = await openPage(shared.browser, `${shared.site.origin}/?demo`, {
+        beforeLoad: (page) =>
+          page.evaluateOnNewDocument((refuses) => {
+            window.qtr4Copied = [];
+            const writeText = async (text) => {
+              if (refuses) throw new DOMException('refused', 'NotAllowedError');
+              window.qtr4Copied.push(text);
+            };
+            Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
+          }, clipboard.refuses),
+      });
+      await waitUntilReady(page);
+      await setViewportSize(page, narrowest);
+      await page.click('#platform-note .copy-line button');
+      const after = await waitInPage(
+        page,
+        (said) => {
+          const button = document.querySelector('#platform-note .copy-line button');
+          return button.textContent === said && { copied: window.qtr4Copied, selected: window.getSelection().toString() };
+        },
+        { timeout: 5000, what: `the button saying "${clipboard.said}"` },
+        clipboard.said,
+      );
+      if (clipboard.refuses) assert.deepEqual(after, { copied: [], selected: texts.sequencerCommand });
+      else assert.deepEqual(after.copied, [texts.sequencerCommand]);
       await context.close();
     });
   }

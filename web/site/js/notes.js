@@ -22,13 +22,31 @@ function paragraphOf(parts) {
   return element('p', ...parts.map((part, place) => (place % 2 === 1 ? element('code', part) : part)));
 }
 
+// Copies `text` where the browser lets the page; where it does not, selects it in `block`, so
+// that the keys copy it. `button` says which happened.
+async function copy(text, block, button) {
+  try {
+    await navigator.clipboard.writeText(text);
+    button.textContent = texts.copied;
+  } catch (refused) {
+    window.getSelection().selectAllChildren(block);
+    button.textContent = texts.copySelected;
+  }
+}
+
 // A line to copy, whole: it scrolls sideways in its box rather than break, so that what a person
-// selects is what must be typed; the focus lets the keys scroll it.
+// selects is what must be typed; the focus lets the keys scroll it. Its button copies it all,
+// the part out of view too.
 function lineToCopy(text) {
   const block = element('pre', element('code', text));
   block.className = 'line-to-copy';
   block.tabIndex = 0;
-  return block;
+  const button = element('button', texts.copy);
+  button.type = 'button';
+  button.addEventListener('click', () => copy(text, block, button));
+  const line = element('div', block, button);
+  line.className = 'copy-line';
+  return line;
 }
 
 // One sentence, the command, and why behind a disclosure, closed: the sentence is what a person

@@ -92,6 +92,10 @@ export const texts = {
     'On Linux, if you have not run this command since the computer started, cancel and run it first, or use the desktop updater.',
   sequencerCommand: `sudo modprobe -r ${sequencerModule} && sudo modprobe ${sequencerOption}`,
   sequencerDisclosure: 'Why, and what the command does',
+  // The button beside a line to copy, and what it says once pressed.
+  copy: 'Copy',
+  copied: 'Copied',
+  copySelected: 'Selected: press Ctrl+C',
   sequencerWhy: (fact) =>
     "The browser's MIDI passes through ALSA's sequencer, which gives each MIDI port an output buffer " +
     `of ${defaultBufferBytes} bytes unless told otherwise, less than the update's ${fact('codePacketBytes')}-byte ` +
