@@ -7,6 +7,7 @@ import { engine, startEngine } from './engine-bridge.js';
 import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
+import { keepForOffline } from './offline.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
 import { confirmUpdate, showBytes, showControls, startSession } from './runs.js';
 import { texts } from './texts.js';
@@ -36,6 +37,7 @@ async function start() {
   panel.setAttribute('aria-busy', 'false');
   document.body.dataset.ready = 'true';
   performance.mark('qtr4-ready');
+  keepForOffline();
 }
 
 start();

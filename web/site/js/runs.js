@@ -25,6 +25,15 @@ let pluggedPorts = '';
 // A control that had the focus when a run began gets it back once it can be used again.
 let focusWhenEnabled = null;
 
+// Told whenever a run begins or ends (js/offline.js offers a new version only in between).
+let runsChanged = () => {};
+
+export const runActive = () => running;
+
+export function whenRunsChange(listener) {
+  runsChanged = listener;
+}
+
 // How to go on where a run has left the person with no run to start.
 const nextSteps = { exit: texts.onlyExitLeft, 'input-list output-list exit': texts.identificationFailed };
 
@@ -57,6 +66,7 @@ export function showBytes(fraction, counter, percent) {
 async function run(start) {
   if (running || ended) return;
   running = true;
+  runsChanged();
   ++runsStarted;
   // The pressed button is disabled while the run lasts; the focus comes back to it, or to the
   // first control left usable, when the run ends.
@@ -81,6 +91,7 @@ async function run(start) {
       followPortsWhenIdle = false;
       engine.portsChanged();
     }
+    runsChanged();
   }
 }
 

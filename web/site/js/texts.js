@@ -38,6 +38,8 @@ export const texts = {
     'The session has ended and the MIDI ports are closed. You may close this tab, or reload ' +
     'the page to start again.',
   leaveDuringUpdate: 'The firmware update is still running.',
+  // While the browser asks the person whether the page may use MIDI devices.
+  answerMidiQuestion: "Answer the browser's question about MIDI devices…",
   loadingImages: (arrived, total) =>
     `Loading the firmware images: ${megabytes(arrived)}` + (total > 0 ? ` of ${megabytes(total)} MB…` : ' MB so far…'),
   // How to go on where a run left only "Exit".
@@ -82,6 +84,9 @@ export const texts = {
     const minutes = Math.floor(seconds / 60);
     return `About ${minutes > 0 ? `${minutes} min ` : ''}${seconds % 60} s left`;
   },
+  // Once a new version of the site is ready to be taken, before the button that takes it.
+  newVersionReady: 'A new version of the updater is ready:',
+  reload: 'Reload',
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };
