@@ -41,6 +41,18 @@ async function recordLoadingLine(page) {
 
 const loadingLine = (page) => page.$eval('#loading', (line) => (line.hidden ? null : line.textContent));
 const recorded = (page) => page.evaluate(() => window.qtr4Loading);
+
+// What the loading line showed once the page was ready: nothing may come back on it, not even when
+// the browser's answer about the MIDI permission arrives late. The page's own query was made
+// before the page was ready; one made now is answered after it.
+async function shownAfterReady(page) {
+  return page.evaluate(async () => {
+    await navigator.permissions.query({ name: 'midi', sysex: true }).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const ready = performance.getEntriesByName('qtr4-ready')[0].startTime;
+    return window.qtr4Loading.filter((entry) => entry.at >= ready && entry.text !== null).map((entry) => entry.text);
+  });
+}
 const counting = /^Loading the firmware images: (\d+\.\d) of (\d+\.\d) MB…$/;
 
 // Where the browser says it would not ask, or cannot say, the Permissions API's answer for MIDI
@@ -114,6 +126,7 @@ describe('the browser’s question about MIDI devices', () => {
 
         await page.evaluate(() => window.qtr4Fake.answer());
         await waitUntilReady(page);
+        assert.deepEqual(await shownAfterReady(page), []);
         assert.equal(await loadingLine(page), null);
         await context.close();
       });
@@ -139,6 +152,7 @@ describe('the images’ count', () => {
         }, counting.source);
         site.release();
         await waitUntilReady(page);
+        assert.deepEqual(await shownAfterReady(page), []);
         const counts = (await recorded(page)).map((entry) => counting.exec(entry.text ?? '')).filter(Boolean);
         assert.ok(counts.length > 1, `counts seen: ${counts.length}`);
         for (const [line, arrived, of] of counts) {

@@ -24,9 +24,10 @@ export function requestMidiAccess() {
     changed();
   };
   request.then(settled, settled);
+  // The browser may answer this after the request has settled, when there is nothing more to say.
   browserWouldAsk().then((answer) => {
     wouldAsk = answer;
-    changed();
+    if (pending) changed();
   });
   changed();
   return request;
