@@ -309,4 +309,38 @@ describe('a new version of the site', () => {
     await context.close();
     await host.stop();
   });
+
+  test('taken in another tab during this tab’s update: this one runs on in its version, then offers to reload', async () => {
+    const newer = await changedSite('newer');
+    const host = await hostAt(siteFolder);
+    const url = `${host.origin}/?demo=${encodeURIComponent('--program-ms-per-packet 10')}`;
+    const { page: other, context } = await firstVisit(url);
+    await host.serve(newer);
+    const page = await laterVisit(context, url);
+    await waitUntilReady(page);
+    await waitForOffer(page);
+    await waitForControls(page, everyControl);
+    await page.click('#execute');
+    await pressUpdate(page);
+    await waitInPage(page, () => /Writing/.test(document.getElementById('step').textContent), { timeout: 30000, what: 'the update writing' });
+    assert.equal(await offerShown(page), null, 'no offer during the update');
+
+    // A person switches to the other tab to press its Reload (a hidden tab is not drawn, so a click
+    // there would wait), then back.
+    await other.bringToFront();
+    await waitForOffer(other);
+    await reloadIntoNewVersion(other);
+    assert.equal(await siteMarker(other), 'newer');
+    await page.bringToFront();
+    assert.equal(await page.$('#notice[open]'), null, 'the update was still running when the other tab took the new version');
+    const box = await openDialog(page, 120000);
+    assert.equal(box.text, 'Firmware update completed!');
+    assert.equal(await siteMarker(page), null, 'the update ran to its end in the version it started with');
+    await dismissDialog(page);
+    await waitForOffer(page);
+    await reloadIntoNewVersion(page);
+    assert.equal(await siteMarker(page), 'newer');
+    await context.close();
+    await host.stop();
+  });
 });
