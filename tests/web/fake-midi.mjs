@@ -5,15 +5,17 @@
 // and a synthesizer output come first, as many systems list them. Tests steer it through
 // window.qtr4Fake: plug the device's ports out and in, refuse to open a port, read what was sent.
 
-// `options`: { openMs, closeMs, demoOptions }. The device answers its identification later than a
-// close settles, as through a real system's MIDI stack, so that a reopen that does not wait for
-// the close loses the replies that come after it.
+// `options`: { openMs, closeMs, demoOptions, holdAnswer }. The device answers its identification
+// later than a close settles, as through a real system's MIDI stack, so that a reopen that does not
+// wait for the close loses the replies that come after it. With `holdAnswer` the request for MIDI
+// access settles only once the test calls qtr4Fake.answer(), as while the browser's question to the
+// person stands unanswered.
 export async function installFakeMidi(page, options = {}) {
-  await page.evaluateOnNewDocument(fakeMidi, { openMs: 30, closeMs: 150, demoOptions: '--delay identity=200', ...options });
+  await page.evaluateOnNewDocument(fakeMidi, { openMs: 30, closeMs: 150, demoOptions: '--delay identity=200', holdAnswer: false, ...options });
 }
 
 // Runs in the page, before its own script.
-function fakeMidi({ openMs, closeMs, demoOptions }) {
+function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
   const later = (settleMs, work) =>
     new Promise((resolve, reject) =>
       setTimeout(() => {
@@ -123,8 +125,16 @@ function fakeMidi({ openMs, closeMs, demoOptions }) {
     return access;
   }
 
+  let answer;
+  const answered = holdAnswer ? new Promise((resolve) => (answer = resolve)) : Promise.resolve();
+
   window.qtr4Fake = {
     sent,
+    // Whether the page has asked for MIDI access, and the person's "allow" to a held question.
+    asked: false,
+    answer() {
+      answer?.();
+    },
     refuse(type, on = true) {
       if (on) refused.add(type);
       else refused.delete(type);
@@ -150,7 +160,8 @@ function fakeMidi({ openMs, closeMs, demoOptions }) {
   Object.defineProperty(Navigator.prototype, 'requestMIDIAccess', {
     configurable: true,
     value: function requestMIDIAccess() {
-      created ??= createAccess();
+      window.qtr4Fake.asked = true;
+      created ??= answered.then(createAccess);
       return created;
     },
   });

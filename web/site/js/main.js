@@ -8,6 +8,7 @@ import { showFirstSteps } from './first-steps.js';
 import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
+import { keepForOffline } from './offline.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
 import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
 import { browserForLog } from './session-log.js';
@@ -39,6 +40,7 @@ async function start() {
   panel.setAttribute('aria-busy', 'false');
   document.body.dataset.ready = 'true';
   performance.mark('qtr4-ready');
+  keepForOffline();
 }
 
 start();

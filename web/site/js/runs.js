@@ -46,6 +46,15 @@ export function runEnded(worker, outcome, versionsNow) {
   if (['failed', 'stopped', 'plan-failed'].includes(outcome)) showRunStopped();
 }
 
+// Told whenever a run begins or ends (js/offline.js offers a new version only in between).
+let runsChanged = () => {};
+
+export const runActive = () => running;
+
+export function whenRunsChange(listener) {
+  runsChanged = listener;
+}
+
 // The engine's showControls.
 export function showControls(enabledBits, hintShown) {
   showEnabled(enabledBits, hintShown);
@@ -74,6 +83,7 @@ export function showBytes(fraction, counter, percent) {
 async function run(start) {
   if (running || ended) return;
   running = true;
+  runsChanged();
   ++runsStarted;
   offerTheLog();
   // The pressed button is disabled while the run lasts; the focus comes back to it, or to the
@@ -100,6 +110,7 @@ async function run(start) {
       followPortsWhenIdle = false;
       engine.portsChanged();
     }
+    runsChanged();
   }
 }
 

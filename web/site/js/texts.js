@@ -56,6 +56,8 @@ export const texts = {
     'The session has ended and the MIDI ports are closed. You may close this tab, or reload ' +
     'the page to start again.',
   leaveDuringUpdate: 'The firmware update is still running.',
+  // While the browser asks the person whether the page may use MIDI devices.
+  answerMidiQuestion: "Answer the browser's question about MIDI devices…",
   loadingImages: (arrived, total) =>
     `Loading the firmware images: ${megabytes(arrived)}` + (total > 0 ? ` of ${megabytes(total)} MB…` : ' MB so far…'),
   // How to go on after an update that completed, and after one that did not.
@@ -128,6 +130,9 @@ export const texts = {
   logFileName: 'qtr4-updater-log.txt',
   anotherBrowser: 'another browser',
   logFailed: 'The log could not be saved: ',
+  // Once a new version of the site is ready to be taken, before the button that takes it.
+  newVersionReady: 'A new version of the updater is ready:',
+  reload: 'Reload',
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };

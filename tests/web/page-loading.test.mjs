@@ -1,0 +1,172 @@
+// The loading line as the page starts: the browser's question about MIDI devices named while it
+// stands unanswered, and the images' count right whether or not the host compresses them. A
+// headless browser shows no permission prompt: the fake Web MIDI holds its answer instead, as a
+// person who has not yet answered does, and the browser's own Permissions API says what it would do
+// (both browsers say 'prompt' for MIDI with SysEx before anything was granted).
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdir, stat } from 'node:fs/promises';
+import path from 'node:path';
+import { installFakeMidi } from './fake-midi.mjs';
+import { openPage, waitInPage, waitUntilReady } from './page-driver.mjs';
+import { serveSite } from './site-server.mjs';
+import { sharedSiteAndBrowser, siteFolder } from './suite.mjs';
+
+// The page's own words, as the site serves them.
+const { texts } = await import('../../web/site/js/texts.js');
+
+const shared = sharedSiteAndBrowser();
+
+async function withSite(options, use) {
+  const site = await serveSite(siteFolder, options);
+  try {
+    await use(site);
+  } finally {
+    await site.close();
+  }
+}
+
+// Records every text the loading line shows from the page's start, with its moment.
+async function recordLoadingLine(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.qtr4Loading = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('loading');
+      const note = () => window.qtr4Loading.push({ text: line.hidden ? null : line.textContent, at: performance.now() });
+      note();
+      new MutationObserver(note).observe(line, { attributes: true, childList: true, characterData: true, subtree: true });
+    });
+  });
+}
+
+const loadingLine = (page) => page.$eval('#loading', (line) => (line.hidden ? null : line.textContent));
+const recorded = (page) => page.evaluate(() => window.qtr4Loading);
+
+// What the loading line showed once the page was ready: nothing may come back on it, not even when
+// the browser's answer about the MIDI permission arrives late. The page's own query was made
+// before the page was ready; one made now is answered after it.
+async function shownAfterReady(page) {
+  return page.evaluate(async () => {
+    await navigator.permissions.query({ name: 'midi', sysex: true }).catch(() => {});
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    const ready = performance.getEntriesByName('qtr4-ready')[0].startTime;
+    return window.qtr4Loading.filter((entry) => entry.at >= ready && entry.text !== null).map((entry) => entry.text);
+  });
+}
+const counting = /^Loading the firmware images: (\d+\.\d) of (\d+\.\d) MB…$/;
+
+// Where the browser says it would not ask, or cannot say, the Permissions API's answer for MIDI
+// is replaced before the page's script runs; elsewhere it is the browser's own.
+const permissionAnswers = {
+  'cannot say': () => {
+    const query = Permissions.prototype.query;
+    Permissions.prototype.query = function (descriptor) {
+      if (descriptor?.name === 'midi') return Promise.reject(new TypeError('"midi" is not a permission this browser knows'));
+      return query.call(this, descriptor);
+    };
+  },
+  'would not ask': () => {
+    const query = Permissions.prototype.query;
+    Permissions.prototype.query = function (descriptor) {
+      if (descriptor?.name === 'midi') return Promise.resolve({ state: 'granted', onchange: null });
+      return query.call(this, descriptor);
+    };
+  },
+};
+
+describe('the browser’s question about MIDI devices', () => {
+  const cases = [
+    { browserSays: 'it would ask (its own answer)', replaced: null, whileImagesArrive: true, onceImagesAreIn: true },
+    { browserSays: 'nothing (cannot say)', replaced: 'cannot say', whileImagesArrive: false, onceImagesAreIn: true },
+    { browserSays: 'it would not ask, and settles late', replaced: 'would not ask', whileImagesArrive: false, onceImagesAreIn: false },
+  ];
+  for (const { browserSays, replaced, whileImagesArrive, onceImagesAreIn } of cases) {
+    test(`the browser says ${browserSays}: the question is named ${[whileImagesArrive && 'while the images arrive', onceImagesAreIn && 'once they are in'].filter(Boolean).join(' and ') || 'never'}`, async () => {
+      await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
+        const { page, context } = await openPage(shared.browser, `${site.origin}/`, {
+          midi: 'fake',
+          beforeLoad: async (opened) => {
+            await installFakeMidi(opened, { holdAnswer: true });
+            if (replaced) await opened.evaluateOnNewDocument(permissionAnswers[replaced]);
+            await recordLoadingLine(opened);
+          },
+        });
+        await waitInPage(page, () => window.qtr4Fake.asked, { timeout: 20000, what: 'the request for MIDI access' });
+        if (whileImagesArrive) {
+          await waitInPage(page, (question) => document.getElementById('loading').textContent === question, {
+            timeout: 20000,
+            what: 'the question named while the images arrive',
+          }, texts.answerMidiQuestion);
+        } else {
+          await waitInPage(page, (pattern) => new RegExp(pattern).test(document.getElementById('loading').textContent), {
+            timeout: 20000,
+            what: 'the images counted',
+          }, counting.source);
+        }
+        const releasedAt = await page.evaluate(() => performance.now());
+        site.release();
+        if (onceImagesAreIn) {
+          await waitInPage(page, () => performance.getEntriesByType('resource').filter((entry) => /MAIN\.BIN$/.test(entry.name)).length === 1, {
+            timeout: 20000,
+            what: 'the last image in',
+          });
+          await waitInPage(page, (question) => document.getElementById('loading').textContent === question, {
+            timeout: 20000,
+            what: 'the question named once the images are in',
+          }, texts.answerMidiQuestion);
+        } else {
+          await waitInPage(page, (pattern) => {
+            const counted = new RegExp(pattern).exec(document.getElementById('loading').textContent);
+            return counted && counted[1] === counted[2];
+          }, { timeout: 20000, what: 'every image counted in' }, counting.source);
+        }
+        const asked = (await recorded(page)).filter((entry) => entry.text === texts.answerMidiQuestion);
+        if (!whileImagesArrive) assert.deepEqual(asked.filter((entry) => entry.at < releasedAt), [], 'no question named while the images arrive');
+        if (!onceImagesAreIn) assert.deepEqual(asked, [], 'no question named at all');
+
+        await page.evaluate(() => window.qtr4Fake.answer());
+        await waitUntilReady(page);
+        assert.deepEqual(await shownAfterReady(page), []);
+        assert.equal(await loadingLine(page), null);
+        await context.close();
+      });
+    });
+  }
+});
+
+const siteImageBytes = async () => {
+  const names = (await readdir(siteFolder)).filter((name) => name.endsWith('.BIN'));
+  const sizes = await Promise.all(names.map(async (name) => (await stat(path.join(siteFolder, name))).size));
+  return sizes.reduce((a, b) => a + b, 0);
+};
+
+describe('the images’ count', () => {
+  for (const gzip of [false, true]) {
+    test(`${gzip ? 'behind a host that compresses' : 'from a host that does not compress'}: of the images’ whole size from the first count on`, async () => {
+      const total = ((await siteImageBytes()) / 1e6).toFixed(1);
+      await withSite({ held: ['K905MAIN.BIN'], gzip }, async (site) => {
+        const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`, { beforeLoad: recordLoadingLine });
+        await waitInPage(page, (pattern) => new RegExp(pattern).test(document.getElementById('loading').textContent), {
+          timeout: 20000,
+          what: 'the images counted',
+        }, counting.source);
+        site.release();
+        await waitUntilReady(page);
+        assert.deepEqual(await shownAfterReady(page), []);
+        const counts = (await recorded(page)).map((entry) => counting.exec(entry.text ?? '')).filter(Boolean);
+        assert.ok(counts.length > 1, `counts seen: ${counts.length}`);
+        for (const [line, arrived, of] of counts) {
+          assert.equal(of, total, line);
+          assert.ok(Number(arrived) <= Number(of), line);
+        }
+        // The host did compress (or not): what crossed the network beside what it unpacked to.
+        const boot = await page.evaluate(() => {
+          const entry = performance.getEntriesByType('resource').find((each) => /BOOT\.BIN$/.test(each.name));
+          return { encoded: entry.encodedBodySize, decoded: entry.decodedBodySize };
+        });
+        assert.ok(gzip ? boot.encoded < boot.decoded : boot.encoded === boot.decoded, JSON.stringify(boot));
+        await context.close();
+      });
+    });
+  }
+});
