@@ -182,7 +182,7 @@ describe('the confirmation before anything is erased', () => {
       warning: document.getElementById('confirm-warning').textContent,
       focused: document.activeElement.id,
       modal: document.getElementById('confirm').matches(':modal'),
-      buttons: [...document.querySelectorAll('#confirm button')].map((button) => button.textContent),
+      buttons: [...document.querySelectorAll('#confirm .dialog-buttons button')].map((button) => button.textContent),
     }));
     // Each region with the version the device holds and the one it gets, MAIN as always rewritten,
     // and the time a typical QTR-4 takes for the 3014656 bytes (about a minute and a half).
