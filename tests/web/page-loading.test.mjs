@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readdir, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { installFakeMidi } from './fake-midi.mjs';
-import { openPage, waitInPage, waitUntilReady } from './page-driver.mjs';
+import { expectNoAccessibilityViolations, openPage, waitInPage, waitUntilReady } from './page-driver.mjs';
 import { serveSite } from './site-server.mjs';
 import { sharedSiteAndBrowser, siteFolder } from './suite.mjs';
 
@@ -97,6 +97,7 @@ describe('the browser’s question about MIDI devices', () => {
             timeout: 20000,
             what: 'the question named while the images arrive',
           }, texts.answerMidiQuestion);
+          await expectNoAccessibilityViolations(page, 'the loading line naming the question');
         } else {
           await waitInPage(page, (pattern) => new RegExp(pattern).test(document.getElementById('loading').textContent), {
             timeout: 20000,
