@@ -81,7 +81,8 @@ describe('the browser’s question about MIDI devices', () => {
     { browserSays: 'it would not ask, and settles late', replaced: 'would not ask', whileImagesArrive: false, onceImagesAreIn: false },
   ];
   for (const { browserSays, replaced, whileImagesArrive, onceImagesAreIn } of cases) {
-    test(`the browser says ${browserSays}: the question is named ${[whileImagesArrive && 'while the images arrive', onceImagesAreIn && 'once they are in'].filter(Boolean).join(' and ') || 'never'}`, async () => {
+    const when = [whileImagesArrive && 'while the images arrive', onceImagesAreIn && 'once they are in'].filter(Boolean);
+    test(`the browser says ${browserSays}: the question is named ${when.join(' and ') || 'never'}`, async () => {
       await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
         const { page, context } = await openPage(shared.browser, `${site.origin}/`, {
           midi: 'fake',
