@@ -21,12 +21,13 @@ async function keptByWorker(page) {
   );
 }
 
-// Bytes and files the host sent since `mark`, once nothing more has been asked for a moment.
+// Bytes and files the host sent since `mark`, once nothing more has been asked for 5 s (the
+// browser looks for a new version of the worker a moment after a visit).
 async function sentSince(site, mark) {
   let count = -1;
   while (count !== site.requests.length) {
     count = site.requests.length;
-    await pause(1000);
+    await pause(5000);
   }
   return { bytes: site.bytesSent() - mark.bytes, files: site.requests.slice(mark.files) };
 }

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readdir, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { installFakeMidi } from './fake-midi.mjs';
-import { openPage, waitInPage, waitUntilReady } from './page-driver.mjs';
+import { expectNoAccessibilityViolations, openPage, waitInPage, waitUntilReady } from './page-driver.mjs';
 import { serveSite } from './site-server.mjs';
 import { sharedSiteAndBrowser, siteFolder } from './suite.mjs';
 
@@ -81,7 +81,8 @@ describe('the browser’s question about MIDI devices', () => {
     { browserSays: 'it would not ask, and settles late', replaced: 'would not ask', whileImagesArrive: false, onceImagesAreIn: false },
   ];
   for (const { browserSays, replaced, whileImagesArrive, onceImagesAreIn } of cases) {
-    test(`the browser says ${browserSays}: the question is named ${[whileImagesArrive && 'while the images arrive', onceImagesAreIn && 'once they are in'].filter(Boolean).join(' and ') || 'never'}`, async () => {
+    const when = [whileImagesArrive && 'while the images arrive', onceImagesAreIn && 'once they are in'].filter(Boolean);
+    test(`the browser says ${browserSays}: the question is named ${when.join(' and ') || 'never'}`, async () => {
       await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
         const { page, context } = await openPage(shared.browser, `${site.origin}/`, {
           midi: 'fake',
@@ -97,6 +98,7 @@ describe('the browser’s question about MIDI devices', () => {
             timeout: 20000,
             what: 'the question named while the images arrive',
           }, texts.answerMidiQuestion);
+          await expectNoAccessibilityViolations(page, 'the loading line naming the question');
         } else {
           await waitInPage(page, (pattern) => new RegExp(pattern).test(document.getElementById('loading').textContent), {
             timeout: 20000,
