@@ -136,17 +136,33 @@ describe('a later visit', () => {
     await host.stop();
   });
 
+  // Firefox ESR 140 (Debian 12's main archive) has no emulation.setNetworkConditions in WebDriver
+  // BiDi: there the host stopped alone shows the start without the network.
+  const emulatedOffline = async (host, page, t) => {
+    try {
+      await page.setOfflineMode(true);
+      return true;
+    } catch (error) {
+      if (!/unknown command/.test(error.message)) throw error;
+      t.skip(`this browser cannot emulate the network offline: ${error.message.split('\n')[0]}`);
+      return false;
+    }
+  };
   const withoutNetwork = [
-    { name: 'with the host stopped', cut: (host) => host.stop() },
-    { name: 'with the network emulated offline', cut: (host, page) => page.setOfflineMode(true) },
+    { name: 'with the host stopped', cut: async (host) => (await host.stop(), true) },
+    { name: 'with the network emulated offline', cut: emulatedOffline },
   ];
   for (const { name, cut } of withoutNetwork) {
-    test(`starts ${name} and reaches the demo's device`, async () => {
+    test(`starts ${name} and reaches the demo's device`, async (t) => {
       const host = await hostAt(siteFolder);
       const { page: first, context } = await firstVisit(`${host.origin}/?demo`);
       await first.close();
       const page = await context.newPage();
-      await cut(host, page);
+      if (!(await cut(host, page, t))) {
+        await context.close();
+        await host.stop();
+        return;
+      }
       const requestsBefore = host.site?.requests.length;
       await recordChanges(page);
       await page.goto(`${host.origin}/?demo`);
