@@ -13,12 +13,21 @@ namespace CodePacketFrame
 // Vendor head (4), address in the five-byte form (5), payload length in the two-byte form (2).
 inline constexpr int headLength = 11;
 
-// The body the builders write into the send buffer: head, packed payload and checksum.
-inline constexpr int largestBodyLength =
-    headLength + packedLength(DeviceFirmData::getPacketSize()) + LinkProtocol::checksumLength;
+// The body the builders write into the send buffer for `payload` bytes: head, packed payload and
+// checksum.
+constexpr int bodyLength(int payload)
+{
+    return headLength + packedLength(payload) + LinkProtocol::checksumLength;
+}
 
 // On the wire the framing adds the F0 before the body and the F7 after it.
-inline constexpr size_t largestFrameBytes = static_cast<size_t>(largestBodyLength) + 2;
+constexpr size_t frameBytes(int payload)
+{
+    return static_cast<size_t>(bodyLength(payload)) + 2;
+}
+
+inline constexpr int largestBodyLength = bodyLength(DeviceFirmData::getPacketSize());
+inline constexpr size_t largestFrameBytes = frameBytes(DeviceFirmData::getPacketSize());
 
 static_assert(largestBodyLength <= DeviceFirmData::getSizeSendbuffer(),
               "the send buffer holds the longest code packet");

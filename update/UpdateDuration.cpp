@@ -18,8 +18,7 @@ Micros eraseTime(uint32_t size)
 Micros packetTime(uint32_t payload)
 {
     const auto frameBytes =
-        static_cast<double>(CodePacketFrame::headLength + packedLength(static_cast<int>(payload)) +
-                            LinkProtocol::checksumLength + 2);
+        static_cast<double>(CodePacketFrame::frameBytes(static_cast<int>(payload)));
     return Micros(static_cast<Micros::rep>(frameBytes * 1e6 / typicalDevice::wireBytesPerSecond)) +
            typicalDevice::programTimePerPacket;
 }

@@ -202,6 +202,17 @@ export async function waitForPanel(page, matches, { timeout = 10000, what = 'the
   }
 }
 
+// The site's images in the engine's slot order, as the demo's device is checked against them.
+export const imageFiles = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
+
+// What the demo's device holds against the site's images (window.qtr4Demo.check).
+export async function demoFlashCheck(page) {
+  return page.evaluate(async (files) => {
+    const images = await Promise.all(files.map(async (file) => new Uint8Array(await (await fetch(file)).arrayBuffer())));
+    return window.qtr4Demo.check(images);
+  }, imageFiles);
+}
+
 // Waits until exactly `expected` (names as enabledControls gives them) can be used.
 export async function waitForControls(page, expected, timeout = 10000) {
   return waitForPanel(page, (state) => isDeepStrictEqual(enabledControls(state), expected), {

@@ -9,8 +9,10 @@ import { installFakeMidi } from './fake-midi.mjs';
 import {
   browserName,
   confirmationsOf,
+  demoFlashCheck,
   dismissDialog,
   expectNoAccessibilityViolations,
+  imageFiles,
   openDialog,
   openPage,
   pressUpdate,
@@ -21,7 +23,7 @@ import {
   waitInPage,
   waitUntilReady,
 } from './page-driver.mjs';
-import { everyControl, sharedSiteAndBrowser } from './suite.mjs';
+import { everyControl, openDemoPage, sharedSiteAndBrowser } from './suite.mjs';
 
 const { texts } = await import('../../web/site/js/texts.js');
 const emulated = 'QTR-4 (emulated)';
@@ -31,15 +33,13 @@ const shared = sharedSiteAndBrowser({ downloads });
 after(() => removeFolder(downloads));
 
 async function demoPage(options = '') {
-  const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`, { downloads });
+  const opened = await openDemoPage(shared, options, { downloads });
   const dialogs = [];
   // A leave-the-page question or any other the browser asks would be a save that disturbed the run.
   opened.page.on('dialog', (dialog) => {
     dialogs.push(`${dialog.type()}: ${dialog.message()}`);
     dialog.dismiss().catch(() => {});
   });
-  await waitUntilReady(opened.page);
   await waitForControls(opened.page, everyControl);
   return { ...opened, dialogs };
 }
@@ -99,11 +99,10 @@ function regionsOfPlan(plan, imageSizes) {
 
 // The size of each image the site serves, by its file name.
 async function imageSizesOf(page) {
-  return page.evaluate(async () => {
-    const files = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
+  return page.evaluate(async (files) => {
     const sizes = await Promise.all(files.map(async (file) => (await (await fetch(file)).arrayBuffer()).byteLength));
     return Object.fromEntries(files.map((file, at) => [file, sizes[at]]));
-  });
+  }, imageFiles);
 }
 
 const addressed = /^address=0x([0-9A-F]{6,}) (size|length)=(\d+)$/;
@@ -261,11 +260,7 @@ describe('Save the log', () => {
     assert.ok(whole.some((line) => line.text === 'end-update'));
     assert.deepEqual(whole.filter((line) => ['retry', 'time-out'].includes(line.label)), [], 'no packet was sent twice');
     assert.deepEqual(dialogs, [], 'the browser asked nothing (no question before leaving the page)');
-    const check = await page.evaluate(async () => {
-      const files = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
-      const images = await Promise.all(files.map(async (file) => new Uint8Array(await (await fetch(file)).arrayBuffer())));
-      return window.qtr4Demo.check(images);
-    });
+    const check = await demoFlashCheck(page);
     assert.deepEqual(check.problems, ['', '', '', '', '', ''], 'the device holds every image');
 
     const longTasks = await page.evaluate(() => window.qtr4Record.longTasks);

@@ -18,7 +18,7 @@ import {
   waitInPage,
   waitUntilReady,
 } from './page-driver.mjs';
-import { everyControl, sharedSiteAndBrowser, withoutDevice } from './suite.mjs';
+import { everyControl, openDemoPage, sharedSiteAndBrowser, withoutDevice } from './suite.mjs';
 
 // The page's own words and limits, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
@@ -38,12 +38,7 @@ async function fakePage(fakeOptions = {}) {
   return opened;
 }
 
-async function demoPage(options = '') {
-  const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`);
-  await waitUntilReady(opened.page);
-  return opened;
-}
+const demoPage = (options = '') => openDemoPage(shared, options);
 
 async function requestsSeen(page) {
   return page.evaluate(async () => (await window.qtr4Demo.check([])).requests);

@@ -8,14 +8,12 @@ import {
   confirmationsOf,
   dismissDialog,
   openDialog,
-  openPage,
   pressUpdate,
   waitForControls,
   waitForPanel,
   waitInPage,
-  waitUntilReady,
 } from './page-driver.mjs';
-import { everyControl, sharedSiteAndBrowser } from './suite.mjs';
+import { everyControl, openDemoPage, sharedSiteAndBrowser } from './suite.mjs';
 
 // The page's own words, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
@@ -24,9 +22,7 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const shared = sharedSiteAndBrowser();
 
 async function demoPage(options = '', beforeLoad = null) {
-  const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`, { beforeLoad });
-  await waitUntilReady(opened.page);
+  const opened = await openDemoPage(shared, options, { beforeLoad });
   await waitForControls(opened.page, everyControl);
   return opened;
 }

@@ -9,6 +9,7 @@ import {
   browserName,
   changesOf,
   confirmationsOf,
+  demoFlashCheck,
   dismissDialog,
   expectNoAccessibilityViolations,
   openDialog,
@@ -19,7 +20,7 @@ import {
   waitForPanel,
   waitUntilReady,
 } from './page-driver.mjs';
-import { everyControl, sharedSiteAndBrowser, siteFolder, withoutDevice } from './suite.mjs';
+import { everyControl, openDemoPage, sharedSiteAndBrowser, siteFolder, withoutDevice } from './suite.mjs';
 
 const emulated = 'QTR-4 (emulated)';
 const connectHint = 'Connect the QTR-4 and press Rescan Device.';
@@ -30,12 +31,7 @@ const { texts } = await import('../../web/site/js/texts.js');
 
 const shared = sharedSiteAndBrowser({ announce: true });
 
-async function demoPage(options = '', pageOptions = {}) {
-  const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
-  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`, pageOptions);
-  await waitUntilReady(opened.page);
-  return opened;
-}
+const demoPage = (options = '', pageOptions = {}) => openDemoPage(shared, options, pageOptions);
 
 // Presses Execute and answers the confirmation with "Update" (after checking the dialog with
 // axe, when `checkConfirmation` names it). Resolves once it has closed, to the page's clock times
@@ -201,11 +197,7 @@ describe('Execute', () => {
     await waitForControls(page, ['exit']);
     await expectNoAccessibilityViolations(page, 'the panel after an update');
 
-    const flash = await page.evaluate(async () => {
-      const files = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
-      const images = await Promise.all(files.map(async (file) => new Uint8Array(await (await fetch(file)).arrayBuffer())));
-      return window.qtr4Demo.check(images);
-    });
+    const flash = await demoFlashCheck(page);
     assert.deepEqual(flash.problems, ['', '', '', '', '', '']);
     assert.equal(flash.notTaken, 0, 'every request reached the device whole');
     assert.ok(flash.frames > count);

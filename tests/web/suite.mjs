@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 import { serveSite } from './site-server.mjs';
 import { browserName, launchBrowser } from './browsers.mjs';
 import { firefoxDownloadPrefs } from './downloads.mjs';
+import { openPage, waitUntilReady } from './page-driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
@@ -31,4 +32,13 @@ export function sharedSiteAndBrowser({ announce = false, downloads = null } = {}
     await shared.site?.close();
   });
   return shared;
+}
+
+// Opens the shared site with the demo's emulated QTR-4, given the emulator's `options`, and waits
+// until the page is ready; `pageOptions` go to openPage.
+export async function openDemoPage(shared, options = '', pageOptions = {}) {
+  const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
+  const opened = await openPage(shared.browser, `${shared.site.origin}/${query}`, pageOptions);
+  await waitUntilReady(opened.page);
+  return opened;
 }
