@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/LinkListener.h"
+#include "device/ReplyDecoder.h"
 #include "platform/MidiPorts.h"
 #include "platform/Sleeper.h"
 
@@ -94,6 +95,13 @@ private:
 
     bool acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) const;
     void sendRequest(const void* body, int length);
+    bool sendAttempt(int length, int pollLimit, int attempt);
+
+    // Late replies: see LateReplies.cpp.
+    void startRequestUnlessResent(int pollLimit);
+    void dropLateReplies();
+    int32_t owedReplies() const;
+    bool acceptedSinceRequestStarted() const;
 
     Sleeper& sleeper;
     std::function<bool()> stopRaised;
@@ -109,4 +117,13 @@ private:
     std::vector<unsigned char> sendBuffer;
     // Held while a frame is sent and while the stop is raised; see sendRequest().
     std::mutex sendGate;
+
+    ReplyTally tally;
+    // Written by the worker only. The frames sent, counted like the tally's replies: the
+    // difference is what the device may still answer.
+    uint32_t requestsSent = 0;
+    // Set by sendWithAttempts for its second and later attempts.
+    bool resendingRequest = false;
+    int lastRequestPollLimit = 0;
+    uint32_t acceptancesBeforeRequest = 0;
 };

@@ -8,7 +8,7 @@ void DeviceLink::handleIncomingMidiMessage(MidiInputPort* source, const juce::Mi
         return;
     const int32_t before = replyStatus.load(std::memory_order_acquire);
     decodeReply({message.getRawData(), static_cast<size_t>(message.getRawDataSize())},
-                {replyStatus, deviceId});
+                {replyStatus, deviceId, tally});
     const int32_t after = replyStatus.load(std::memory_order_acquire);
     // The reply that answers the request being waited for.
     if (before == -1 && after != -1)

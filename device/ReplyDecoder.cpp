@@ -139,7 +139,12 @@ void decodeReply(std::span<const uint8_t> message, ReplyLinkState link)
     else if (reply.at(1) == LinkProtocol::makerId)
         outcome = decodeVendorReply(reply, link.deviceId.load());
 
-    // Stored last: a worker that sees the outcome also sees the device byte and the data.
-    if (outcome.has_value())
-        link.replyStatus.store(*outcome, std::memory_order_release);
+    if (!outcome.has_value())
+        return;
+    link.tally.replies.fetch_add(1, std::memory_order_relaxed);
+    if (*outcome == statusAccepted)
+        link.tally.acceptances.fetch_add(1, std::memory_order_relaxed);
+    // Stored last: a worker that sees the outcome also sees the device byte, the data and the
+    // tally.
+    link.replyStatus.store(*outcome, std::memory_order_release);
 }

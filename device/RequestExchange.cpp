@@ -4,6 +4,7 @@
 
 bool DeviceLink::sendAndWaitReply(const void* body, int length, int pollLimit)
 {
+    startRequestUnlessResent(pollLimit);
     // Cleared before sending, so that the reply to this request can never be overwritten by it.
     lastResult = -1;
     replyStatus.store(-1, std::memory_order_release);
@@ -28,8 +29,7 @@ bool DeviceLink::acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) c
 {
     // A code packet's acceptance is read before its time-out: an acceptance decoded during the
     // last sleep is not sent again, which the device could refuse as already written.
-    return lastPollAcceptance == LastPollAcceptance::counts &&
-           replyStatus.load(std::memory_order_acquire) == 0;
+    return lastPollAcceptance == LastPollAcceptance::counts && acceptedSinceRequestStarted();
 }
 
 void DeviceLink::sendRequest(const void* body, int length)
@@ -40,6 +40,7 @@ void DeviceLink::sendRequest(const void* body, int length)
     if (shouldExit() || midiOutput == nullptr)
         return;
     midiOutput->sendMessageNow(juce::MidiMessage::createSysExMessage(body, length));
+    ++requestsSent;
     listener.requestSent({static_cast<const uint8_t*>(body), static_cast<size_t>(length)});
 }
 
@@ -62,7 +63,7 @@ DeviceLink::ExchangeOutcome DeviceLink::sendWithAttempts(const std::function<int
             replyStatus = 1;
             lastResult = 100;
         }
-        else if (!sendAndWaitReply(sendBuffer.data(), length, pollLimit) &&
+        else if (!sendAttempt(length, pollLimit, attempt) &&
                  !acceptedDuringLastPoll(lastPollAcceptance))
         {
             if (lastAttempt)
@@ -72,7 +73,8 @@ DeviceLink::ExchangeOutcome DeviceLink::sendWithAttempts(const std::function<int
             }
             continue;
         }
-        else if (const int32_t status = replyStatus.load(std::memory_order_acquire); status == 0)
+        else if (const int32_t status = replyStatus.load(std::memory_order_acquire);
+                 status == 0 || acceptedSinceRequestStarted())
         {
             lastResult = 0;
             return ExchangeOutcome::accepted;
@@ -91,4 +93,12 @@ DeviceLink::ExchangeOutcome DeviceLink::sendWithAttempts(const std::function<int
             return ExchangeOutcome::failed;
         }
     }
+}
+
+bool DeviceLink::sendAttempt(int length, int pollLimit, int attempt)
+{
+    resendingRequest = attempt > 1;
+    const bool answered = sendAndWaitReply(sendBuffer.data(), length, pollLimit);
+    resendingRequest = false;
+    return answered;
 }

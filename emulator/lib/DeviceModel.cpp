@@ -135,7 +135,12 @@ DeviceAnswer DeviceModel::program(FrameBytes frame)
     if (const auto status = rangeStatus(address, size); status != DeviceStatus::done)
         return answer(status);
     if (!cells.isErased(address, size))
+    {
+        const auto held = cells.bytes(address, size);
+        if (settings.acceptsSameBytesAgain && std::equal(held.begin(), held.end(), payload.begin()))
+            return answer(DeviceStatus::done, settings.timing.programTimePerPacket);
         return answer(DeviceStatus::notErased);
+    }
 
     if (!erasedThisUpdate(address, size))
         stray.push_back(address);

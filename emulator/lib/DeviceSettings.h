@@ -25,6 +25,9 @@ struct DeviceSettings
                                          {RomRegion::SubSystem, versionTag("1.00")},
                                          {RomRegion::Dsp, versionTag("1.00")},
                                          {RomRegion::Cpld, versionTag("1.00")}};
+    // A code packet for bytes that already hold exactly its data: some devices accept it as done
+    // without programming; the default device refuses it as not erased.
+    bool acceptsSameBytesAgain = false;
     TimingModel timing;
 };
 } // namespace emulator

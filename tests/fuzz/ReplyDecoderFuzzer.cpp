@@ -12,10 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     std::atomic<int32_t> replyStatus{-1};
     std::atomic<int32_t> deviceId{data[0]};
+    ReplyTally tally;
     const int writePosition = (data[1] | data[2] << 8) % (fs_dataSize + 1);
     fs_wp = writePosition;
 
-    decodeReply({data + 3, size - 3}, {replyStatus, deviceId});
+    decodeReply({data + 3, size - 3}, {replyStatus, deviceId, tally});
 
     const int newPosition = fs_wp.load();
     if (newPosition < writePosition || newPosition > fs_dataSize)

@@ -20,11 +20,22 @@ public:
 class RigOutput : public MidiOutputPort
 {
 public:
-    explicit RigOutput(emulator::EmulatedDevice& target) : device(target) {}
-    void sendMessageNow(const juce::MidiMessage& message) override { device.receive(message); }
+    RigOutput(emulator::EmulatedDevice& target,
+              const std::function<void(const juce::MidiMessage&)>& beforeReceiving)
+        : device(target), beforeDeviceReceives(beforeReceiving)
+    {
+    }
+
+    void sendMessageNow(const juce::MidiMessage& message) override
+    {
+        if (beforeDeviceReceives)
+            beforeDeviceReceives(message);
+        device.receive(message);
+    }
 
 private:
     emulator::EmulatedDevice& device;
+    const std::function<void(const juce::MidiMessage&)>& beforeDeviceReceives;
 };
 
 } // namespace
@@ -106,7 +117,7 @@ std::unique_ptr<MidiInputPort> EngineRig::openInput(int, MidiInputPortCallback& 
 
 std::unique_ptr<MidiOutputPort> EngineRig::openOutput(int)
 {
-    return std::make_unique<RigOutput>(device);
+    return std::make_unique<RigOutput>(device, beforeDeviceReceives);
 }
 
 void EngineRig::stepStarted(const UpdateStep& step)

@@ -54,6 +54,8 @@ public:
     std::vector<std::string> steps;
     int32_t bytesDone = 0;
     int32_t bytesTotal = 0;
+    // Runs before the device sees each frame, e.g. to change its faults.
+    std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
     // Takes what the engine reports as a front's transcript does, when set.
     Transcript* transcript = nullptr;
 

@@ -133,6 +133,31 @@ std::vector<emulator::SysExFrame> UpdateFixture::framesOfKind(emulator::RequestK
     return frames;
 }
 
+void UpdateFixture::expectRegionsHoldTheirImages(std::initializer_list<int> regionCodes) const
+{
+    for (int slot = 0; slot < imageSlots; ++slot)
+    {
+        const int region = regionOfSlot[static_cast<size_t>(slot)];
+        if (std::find(regionCodes.begin(), regionCodes.end(), region) == regionCodes.end())
+            continue;
+        const auto image = shippedImage(slot);
+        const auto check = device->regionHolds(
+            region, {static_cast<const uint8_t*>(image.getData()), image.getSize()});
+        EXPECT_TRUE(check) << fileOfSlot[static_cast<size_t>(slot)] << ": " << check.problem;
+    }
+    const auto nothingElse = device->onlyRegionsChanged(regionCodes);
+    EXPECT_TRUE(nothingElse) << nothingElse.problem;
+    EXPECT_TRUE(device->pcieUntouched());
+    EXPECT_TRUE(device->programmedOnlyWhereErasedThisUpdate());
+    EXPECT_FALSE(device->isUpdating());
+}
+
+void UpdateFixture::expectEveryRegionHoldsItsImage() const
+{
+    expectRegionsHoldTheirImages({RomRegion::Boot, RomRegion::System, RomRegion::SubSystem,
+                                  RomRegion::Dsp, RomRegion::Cpld});
+}
+
 ControlStates UpdateFixture::controlStates() const
 {
     return ControlStates::of(*ownedPanel);

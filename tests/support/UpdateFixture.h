@@ -39,6 +39,11 @@ protected:
 
     std::vector<emulator::SysExFrame> framesOfKind(emulator::RequestKind kind) const;
 
+    // Each of the regions holds its shipped image byte for byte, nothing else changed, and the
+    // device has left its update.
+    void expectRegionsHoldTheirImages(std::initializer_list<int> regionCodes) const;
+    void expectEveryRegionHoldsItsImage() const;
+
     ControlStates controlStates() const;
     static constexpr ControlStates onlyExit{false, true, false, false, false, false};
 

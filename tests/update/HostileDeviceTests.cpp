@@ -103,24 +103,6 @@ TEST_F(HostileDeviceTest, DataBeyondTheReceiveBufferIsRefused)
     EXPECT_TRUE(framesOfKind(RequestKind::BeginUpdate).empty());
 }
 
-TEST_F(HostileDeviceTest, ALateReplyTakenForTheNextPacketEndsInATransferError)
-{
-    installImages();
-    makeDevice(settingsWithImageTags());
-    ReplyFaults late;
-    late.delayReplies = 1;
-    late.delay = std::chrono::milliseconds(1500); // past the packet's 1000-poll limit
-    device->setFaults(RequestKind::CodePacket, late);
-
-    runUpdate();
-
-    // The late acceptance is taken for the resent packet, so from then on each reply answers the
-    // packet before; the device refuses the resends of packets it has already written, and the
-    // run gives up on them.
-    EXPECT_EQ(boxes.shown(), std::vector{Box::error("Transfer error occurred.")});
-    EXPECT_TRUE(framesOfKind(RequestKind::EndUpdate).empty());
-}
-
 TEST_F(HostileDeviceTest, AFloodOfUnrelatedTrafficDoesNotDisturbTheUpdate)
 {
     installImages();
@@ -149,4 +131,40 @@ TEST_F(HostileDeviceTest, AFloodOfUnrelatedTrafficDoesNotDisturbTheUpdate)
     EXPECT_TRUE(
         device->onlyRegionsChanged({RomRegion::Boot, RomRegion::System, RomRegion::SubSystem,
                                     RomRegion::Dsp, RomRegion::Cpld}));
+}
+
+TEST_F(HostileDeviceTest, ALateAcceptanceThenARefusalStillEndsWithEveryPacketWritten)
+{
+    // One packet answered 4 s late while the device takes 300 ms over each, a second write of the
+    // same bytes accepted, one later packet refused once: the window's own threads and ports.
+    installImages();
+    auto settings = settingsWithImageTags({RomRegion::SubSystem});
+    settings.acceptsSameBytesAgain = true;
+    settings.timing.programTimePerPacket = std::chrono::milliseconds(300);
+    makeDevice(settings);
+    int packetsSeen = 0;
+    beforeDeviceReceives = [this, &packetsSeen, last = Bytes{}](const juce::MidiMessage& m) mutable
+    {
+        const Bytes frame(m.getRawData(), m.getRawData() + m.getRawDataSize());
+        if (frame.size() < 5 || frame[4] != 0x02 || frame == last)
+            return;
+        last = frame;
+        ReplyFaults fault;
+        if (++packetsSeen == 10)
+        {
+            fault.delayReplies = 1;
+            fault.delay = std::chrono::milliseconds(4000);
+        }
+        else if (packetsSeen == 11)
+        {
+            fault.forceStatus = 1;
+            fault.status = 0xFF;
+        }
+        device->setFaults(RequestKind::CodePacket, fault);
+    };
+
+    runUpdate();
+
+    EXPECT_EQ(boxes.shown(), std::vector{Box::info({}, "Firmware update completed!")});
+    expectRegionsHoldTheirImages({RomRegion::System, RomRegion::SubSystem});
 }

@@ -14,27 +14,6 @@ using Box = RecordingMessageBoxes::Box;
 
 class WholeUpdateTest : public UpdateFixture
 {
-protected:
-    // Each region holds its shipped image byte for byte, nothing else changed, and the device has
-    // left its update.
-    void expectEveryRegionHoldsItsImage() const
-    {
-        for (int slot = 0; slot < imageSlots; ++slot)
-        {
-            const auto image = shippedImage(slot);
-            const auto check = device->regionHolds(
-                regionOfSlot[static_cast<size_t>(slot)],
-                {static_cast<const uint8_t*>(image.getData()), image.getSize()});
-            EXPECT_TRUE(check) << fileOfSlot[static_cast<size_t>(slot)] << ": " << check.problem;
-        }
-        const auto nothingElse =
-            device->onlyRegionsChanged({RomRegion::Boot, RomRegion::System, RomRegion::SubSystem,
-                                        RomRegion::Dsp, RomRegion::Cpld});
-        EXPECT_TRUE(nothingElse) << nothingElse.problem;
-        EXPECT_TRUE(device->pcieUntouched());
-        EXPECT_TRUE(device->programmedOnlyWhereErasedThisUpdate());
-        EXPECT_FALSE(device->isUpdating());
-    }
 };
 
 TEST_F(WholeUpdateTest, EveryPlannedRegionEndsUpHoldingItsImage)
