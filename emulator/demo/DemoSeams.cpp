@@ -23,10 +23,7 @@ struct EmulatedRig
 
     explicit EmulatedRig(const EmulatorOptions& options) : device(options.settings)
     {
-        for (const auto kind : allRequestKinds)
-            device.setFaults(kind, options.faults[indexOf(kind)]);
-        if (options.pullCableAfterPackets)
-            device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
+        applyFaultOptions(device, options);
         emulator::connectToVirtualPorts(device, virtualPorts, options.portName);
     }
 };

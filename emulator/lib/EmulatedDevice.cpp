@@ -44,6 +44,7 @@ void EmulatedDevice::receive(FrameBytes arriving)
         return;
     }
 
+    takeLaterFaults(*kind);
     auto& plan = faults[indexOf(*kind)];
     if (use(plan.dropRequests))
     {
@@ -67,6 +68,14 @@ void EmulatedDevice::receive(FrameBytes arriving)
         return;
     }
     schedule(*kind, frame.size(), work, std::move(reply));
+}
+
+void EmulatedDevice::takeLaterFaults(RequestKind kind)
+{
+    const int arrived = ++arrivals[indexOf(kind)];
+    for (const auto& later : laterFaults)
+        if (later.kind == kind && later.nthRequest == arrived)
+            faults[indexOf(kind)] = later.faults;
 }
 
 bool EmulatedDevice::cableTakes(std::optional<RequestKind> kind)
@@ -163,6 +172,12 @@ void EmulatedDevice::setFaults(RequestKind kind, const ReplyFaults& plan)
 {
     const std::lock_guard lock(mutex);
     faults[indexOf(kind)] = plan;
+}
+
+void EmulatedDevice::setFaultsFrom(RequestKind kind, int nthRequest, const ReplyFaults& plan)
+{
+    const std::lock_guard lock(mutex);
+    laterFaults.push_back({kind, nthRequest, plan});
 }
 
 ReplyFaults EmulatedDevice::faultsLeft(RequestKind kind) const

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace emulator
 {
@@ -35,6 +36,9 @@ public:
 
     // Faults replace those set before for the kind; counts left over can be read back.
     void setFaults(RequestKind kind, const ReplyFaults& faults);
+    // The same, once the `nthRequest`-th request of the kind arrives (counted from 1, attempts
+    // sent again included).
+    void setFaultsFrom(RequestKind kind, int nthRequest, const ReplyFaults& faults);
     ReplyFaults faultsLeft(RequestKind kind) const;
     // The next `packets` code packets arrive; from the one after, nothing reaches the device.
     void pullCableAfterCodePackets(int packets);
@@ -77,7 +81,15 @@ private:
         SysExFrame frame;
     };
 
+    struct LaterFaults
+    {
+        RequestKind kind;
+        int nthRequest;
+        ReplyFaults faults;
+    };
+
     bool cableTakes(std::optional<RequestKind> kind);
+    void takeLaterFaults(RequestKind kind);
     SysExFrame answerTo(RequestKind kind, FrameBytes frame, Duration& work);
     void applyReplyFaults(RequestKind kind, SysExFrame& reply);
     void schedule(RequestKind kind, std::size_t requestSize, Duration work, SysExFrame reply);
@@ -90,6 +102,8 @@ private:
     DeviceModel model;
     ReplySink sink;
     std::array<ReplyFaults, requestKindCount> faults{};
+    std::vector<LaterFaults> laterFaults;
+    std::array<int, requestKindCount> arrivals{};
     std::optional<int> packetsBeforePull;
     bool cablePulled = false;
     Duration clock{0};

@@ -1,5 +1,6 @@
 #include "emulator/lib/EmulatorOptions.h"
 #include "emulator/lib/DeviceTimings.h"
+#include "emulator/lib/EmulatedDevice.h"
 
 #include <functional>
 #include <map>
@@ -69,6 +70,16 @@ std::optional<FaultArgument> faultArgument(const juce::String& text)
 
 using Handler = std::function<bool(const juce::String& value, EmulatorOptions& options)>;
 
+// Where a fault option of `kind` goes: the faults of the last "--at", which must name the same
+// kind, or else the kind's own from the start; nullptr when they disagree.
+ReplyFaults* faultsFor(EmulatorOptions& options, RequestKind kind)
+{
+    if (options.laterFaults.empty())
+        return &options.faults[indexOf(kind)];
+    auto& later = options.laterFaults.back();
+    return later.kind == kind ? &later.faults : nullptr;
+}
+
 // A fault whose value is the number of requests it applies to.
 Handler countedFault(int ReplyFaults::*field)
 {
@@ -76,9 +87,10 @@ Handler countedFault(int ReplyFaults::*field)
     {
         const auto fault = faultArgument(value);
         const auto times = fault ? count(fault->value) : std::nullopt;
-        if (!times)
+        auto* plan = fault ? faultsFor(options, fault->kind) : nullptr;
+        if (!times || plan == nullptr)
             return false;
-        options.faults[indexOf(fault->kind)].*field = *times;
+        plan->*field = *times;
         return true;
     };
 }
@@ -121,11 +133,11 @@ const std::map<juce::String, Handler>& valueOptions()
          {
              const auto fault = faultArgument(value);
              const auto ms = fault ? number(fault->value, 0, 3600000) : std::nullopt;
-             if (!ms)
+             auto* plan = fault ? faultsFor(options, fault->kind) : nullptr;
+             if (!ms || plan == nullptr)
                  return false;
-             auto& plan = options.faults[indexOf(fault->kind)];
-             plan.delayReplies = fault->times;
-             plan.delay = std::chrono::milliseconds(*ms);
+             plan->delayReplies = fault->times;
+             plan->delay = std::chrono::milliseconds(*ms);
              return true;
          }},
         {"--status",
@@ -133,11 +145,21 @@ const std::map<juce::String, Handler>& valueOptions()
          {
              const auto fault = faultArgument(value);
              const auto status = fault ? number(fault->value, 0, 255) : std::nullopt;
-             if (!status)
+             auto* plan = fault ? faultsFor(options, fault->kind) : nullptr;
+             if (!status || plan == nullptr)
                  return false;
-             auto& plan = options.faults[indexOf(fault->kind)];
-             plan.forceStatus = fault->times;
-             plan.status = static_cast<uint8_t>(*status);
+             plan->forceStatus = fault->times;
+             plan->status = static_cast<uint8_t>(*status);
+             return true;
+         }},
+        {"--at",
+         [](const juce::String& value, EmulatorOptions& options)
+         {
+             const auto kind = kindNamed(value.upToFirstOccurrenceOf("=", false, false));
+             const auto n = number(value.fromFirstOccurrenceOf("=", false, false), 1, 100000000);
+             if (!kind || !n)
+                 return false;
+             options.laterFaults.push_back({*kind, *n, {}});
              return true;
          }},
         {"--pull-cable-after",
@@ -198,6 +220,8 @@ juce::String parseEmulatorOptions(const juce::StringArray& arguments, EmulatorOp
             options.settings.versionUpMode = false;
         else if (option == "--no-stdin")
             options.watchStdin = false;
+        else if (option == "--accept-rewrites")
+            options.settings.acceptsSameBytesAgain = true;
         else if (option == "--realistic")
             options.settings.timing = deviceTimings::realistic();
         else if (const auto handler = valueOptions().find(option); handler != valueOptions().end())
@@ -236,6 +260,11 @@ juce::String emulatorUsage()
            "  --status KIND=STATUS[,COUNT]   refuse with STATUS without acting\n"
            "  --other-device KIND=COUNT      answer as another device\n"
            "  --pull-cable-after PACKETS     go silent from the code packet after PACKETS\n"
+           "  --at KIND=N                    the faults after it, up to the next --at, replace\n"
+           "                                 KIND's once its N-th request arrives (from 1,\n"
+           "                                 attempts sent again included)\n"
+           "  --accept-rewrites              accept a code packet for bytes that already hold\n"
+           "                                 its data (refused as not erased by default)\n"
            "Timing (off by default):\n"
            "  --realistic                    the benchmarks' realistic timing: a USB-MIDI\n"
            "                                 wire, serial NOR flash erase and program times\n"
@@ -245,5 +274,14 @@ juce::String emulatorUsage()
            "On exit:\n"
            "  --dump FILE                    write the 4 MiB flash to FILE\n"
            "  --no-stdin                     keep running when standard input ends\n";
+}
+void applyFaultOptions(EmulatedDevice& device, const EmulatorOptions& options)
+{
+    for (const auto kind : allRequestKinds)
+        device.setFaults(kind, options.faults[indexOf(kind)]);
+    for (const auto& later : options.laterFaults)
+        device.setFaultsFrom(later.kind, later.nthRequest, later.faults);
+    if (options.pullCableAfterPackets)
+        device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
 }
 } // namespace emulator

@@ -8,14 +8,26 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace emulator
 {
+class EmulatedDevice;
+
+// Faults that replace a kind's own once its `nthRequest`-th request arrives ("--at").
+struct LaterFaultOptions
+{
+    RequestKind kind;
+    int nthRequest;
+    ReplyFaults faults;
+};
+
 // The emulator program's command line: how the device starts, its faults, and what to do on exit.
 struct EmulatorOptions
 {
     DeviceSettings settings;
     std::array<ReplyFaults, requestKindCount> faults{};
+    std::vector<LaterFaultOptions> laterFaults;
     std::optional<int> pullCableAfterPackets;
     juce::String portName{"QTR-4 (emulated)"};
     juce::File dumpFile;
@@ -29,4 +41,7 @@ struct EmulatorOptions
 juce::String parseEmulatorOptions(const juce::StringArray& arguments, EmulatorOptions& options);
 
 juce::String emulatorUsage();
+
+// Gives the device the options' faults and cable.
+void applyFaultOptions(EmulatedDevice& device, const EmulatorOptions& options);
 } // namespace emulator

@@ -75,14 +75,6 @@ void reportRefusalsAndRepeats(const EmulatedDevice& device, const juce::String& 
               << " requests the same as the one before them (retries)" << std::endl;
 }
 
-void configure(EmulatedDevice& device, const EmulatorOptions& options)
-{
-    for (const auto kind : allRequestKinds)
-        device.setFaults(kind, options.faults[indexOf(kind)]);
-    if (options.pullCableAfterPackets)
-        device.pullCableAfterCodePackets(*options.pullCableAfterPackets);
-}
-
 bool dumpFlash(const EmulatedDevice& device, const juce::File& file)
 {
     const auto flash = device.flashContents();
@@ -106,7 +98,7 @@ int main(int argc, char* argv[])
     }
 
     EmulatedDevice device(options.settings);
-    configure(device, options);
+    applyFaultOptions(device, options);
     DeviceInput receiver(device);
     auto input = juce::MidiInput::createNewDevice(options.portName, &receiver);
     auto output = juce::MidiOutput::createNewDevice(options.portName);

@@ -50,6 +50,35 @@ TEST_F(FaultTest, DroppedRepliesLeaveTheWorkDone)
     EXPECT_EQ(device->counters().droppedReplies, 1);
 }
 
+TEST_F(FaultTest, FaultsSetForALaterRequestStartThere)
+{
+    beginUpdate();
+    ASSERT_EQ(statusOf(frames::erase(dspStart, 0x1000)), 0);
+    ReplyFaults refusal;
+    refusal.forceStatus = 1;
+    refusal.status = 255;
+    device->setFaultsFrom(RequestKind::CodePacket, 2, refusal);
+
+    EXPECT_EQ(statusOf(frames::codePacket(dspStart, {1})), 0);
+    EXPECT_EQ(statusOf(frames::codePacket(dspStart + 1, {2})), 255);
+    EXPECT_EQ(statusOf(frames::codePacket(dspStart + 1, {2})), 0);
+}
+
+TEST_F(FaultTest, ADeviceThatAcceptsRewritesTakesOnlyTheSameBytesAgain)
+{
+    DeviceSettings settings;
+    settings.acceptsSameBytesAgain = true;
+    rebuild(settings);
+    beginUpdate();
+    ASSERT_EQ(statusOf(frames::erase(dspStart, 0x1000)), 0);
+    ASSERT_EQ(statusOf(frames::codePacket(dspStart, {1, 2, 3})), 0);
+
+    EXPECT_EQ(statusOf(frames::codePacket(dspStart, {1, 2, 3})), 0);
+    EXPECT_EQ(statusOf(frames::codePacket(dspStart, {1, 2, 4})), DeviceStatus::notErased);
+    EXPECT_EQ(device->flashBytes(dspStart, 4), (Bytes{1, 2, 3, 0xFF}));
+    EXPECT_EQ(device->flashActivity().packetsProgrammed, 1);
+}
+
 TEST_F(FaultTest, DelayedReplyLeavesWhenTheClockReachesIt)
 {
     inject(RequestKind::Identity,

@@ -49,4 +49,19 @@ cat "$out/update.err" "$out/update.json"
 
 step "the emulator's flash dump"
 stop_device_emulator "$out" 2>&1 || fail "the emulator ended with an error"
+
+# A device that answers one code packet 4 s late, accepts a second write of bytes it already
+# holds, and refuses one later packet once: the update must still write every packet, or fail
+# with its message, never report success with one missing.
+step "qtr4-cli update --yes --json, a late reply and a refusal"
+late=$out/late
+mkdir -p "$late"
+start_device_emulator "$emulator" hw:fmidi,0 "$late" --accept-rewrites \
+  --at code=10 --delay code=4000,1 --at code=20 --status code=255,1 2>&1 ||
+  fail "the emulator did not start again"
+"$cli" update --yes --json --in "$port" --out "$port" >"$late/update.json" 2>"$late/update.err" 3>&-
+echo $? >"$late/update-exit"
+echo "exit code $(cat "$late/update-exit")"
+cat "$late/update.err" "$late/update.json"
+stop_device_emulator "$late" 2>&1 || fail "the emulator ended with an error"
 echo PASS

@@ -4,7 +4,8 @@
 # ports and print the window's "Version" report byte for byte, and `qtr4-cli update --yes --json`
 # must update the device with exit code 0 and a JSON document that says so. As in
 # usb-midi-update.sh, a single broken frame fails the test and the flash must hold each image in
-# its region and nothing else changed.
+# its region and nothing else changed. Then one more update, with a device that answers a packet
+# late and refuses a later one once, must still leave every image whole.
 # Usage: usb-midi-cli.sh CLI EMULATOR FLASH_DUMP_CHECK EXPECTED_VERSION_REPORT RESULTS
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,7 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 cli=$1 emulator=$2 check=$3 expected_report=$4 results=$5
 resources=$(dirname "$cli")/Resources
 mkdir -p "$results"
-rm -f "$results"/{flash.bin,update-time,check.txt,check-exit,update.json,update-exit}
+rm -rf "$results"/{flash.bin,update-time,check.txt,check-exit,update.json,update-exit,late}
 
 show_vm_run "$results" "$here/boot-vm.sh" "$results" 1500 \
   bash "$here/usb-midi-cli-guest.sh" "$cli" "$emulator" "$results" || exit $?
@@ -41,4 +42,17 @@ check_update_results "$results" 1 || status=1
 
 echo "== flash after the update"
 "$check" "$results/flash.bin" "$resources" || status=1
+
+echo "== a late reply and a refusal"
+late=$results/late
+[ "$(cat "$late/update-exit")" = 0 ] ||
+  failed "the update with a late reply ended with exit code $(cat "$late/update-exit"): $(cat "$late/update.err")"
+jq -e '.outcome == "completed"' "$late/update.json" >/dev/null ||
+  failed "the update with a late reply did not complete: $(cat "$late/update.json")"
+grep -q "status 0xff" "$late/emulator.log" || failed "the device refused no packet"
+retries=$(sed -n 's/.*: \([0-9]*\) requests the same as the one before them (retries)/\1/p' \
+  "$late/emulator.log")
+[ "${retries:-0}" -ge 4 ] || failed "the late packet was not sent again (${retries:-no} retries)"
+echo "${retries:-no} retries"
+"$check" "$late/flash.bin" "$resources" || status=1
 exit "$status"

@@ -41,14 +41,16 @@ connect_usb_midi_host() {
   return 1
 }
 
-# start_device_emulator EMULATOR RAW_MIDI_DEVICE OUT: the emulated QTR-4 on the gadget side, its
-# output in OUT/emulator.log, its pid in emulator_pid. File descriptor 3 of this shell holds its
-# standard input open; children must not inherit it (3>&-), since closing it stops the emulator.
+# start_device_emulator EMULATOR RAW_MIDI_DEVICE OUT [OPTION...]: the emulated QTR-4 on the gadget
+# side, with the emulator's further options, its output in OUT/emulator.log, its pid in
+# emulator_pid. File descriptor 3 of this shell holds its standard input open; children must not
+# inherit it (3>&-), since closing it stops the emulator.
 start_device_emulator() {
   local emulator=$1 device=$2 out=$3
+  shift 3
   rm -f /tmp/emulator-stdin
   mkfifo /tmp/emulator-stdin || return 1
-  "$emulator" --raw-midi "$device" --dump "$out/flash.bin" </tmp/emulator-stdin \
+  "$emulator" --raw-midi "$device" --dump "$out/flash.bin" "$@" </tmp/emulator-stdin \
     >"$out/emulator.log" 2>&1 &
   emulator_pid=$!
   exec 3>/tmp/emulator-stdin

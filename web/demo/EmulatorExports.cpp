@@ -44,10 +44,7 @@ extern "C"
         if (const auto error = parseEmulatorOptions(arguments, options); error.isNotEmpty())
             return keep(error);
         device = std::make_unique<EmulatedDevice>(options.settings);
-        for (const auto kind : allRequestKinds)
-            device->setFaults(kind, options.faults[indexOf(kind)]);
-        if (options.pullCableAfterPackets)
-            device->pullCableAfterCodePackets(*options.pullCableAfterPackets);
+        applyFaultOptions(*device, options);
         device->setReplySink([](const juce::MidiMessage& reply)
                              { emu_reply(reply.getRawData(), reply.getRawDataSize()); });
         portName = options.portName.toStdString();

@@ -75,12 +75,30 @@ TEST(EmulatorOptionsTest, SetsModeTagsFaultsTimingAndDump)
     EXPECT_EQ(options.rawMidiDevice, "hw:fmidi,0");
 }
 
+TEST(EmulatorOptionsTest, FaultsAfterAnAtStartAtThatRequest)
+{
+    EmulatorOptions options;
+    ASSERT_EQ(parse("--delay code=9,1 --at code=10 --delay code=4000,1 --at code=30 "
+                    "--status code=255,1 --accept-rewrites",
+                    options),
+              "");
+    EXPECT_EQ(options.faults[indexOf(RequestKind::CodePacket)].delay, 9ms);
+    ASSERT_EQ(options.laterFaults.size(), 2u);
+    EXPECT_EQ(options.laterFaults[0].nthRequest, 10);
+    EXPECT_EQ(options.laterFaults[0].faults.delay, 4000ms);
+    EXPECT_EQ(options.laterFaults[0].faults.forceStatus, 0);
+    EXPECT_EQ(options.laterFaults[1].nthRequest, 30);
+    EXPECT_EQ(options.laterFaults[1].faults.status, 0xFF);
+    EXPECT_EQ(options.laterFaults[1].faults.delayReplies, 0);
+    EXPECT_TRUE(options.settings.acceptsSameBytesAgain);
+}
+
 TEST(EmulatorOptionsTest, RejectsWhatItCannotUse)
 {
     for (const auto* commandLine :
          {"--frobnicate", "--tag", "--tag pcie=1.00", "--tag system=1.0", "--family 300",
           "--drop-replies nothing=1", "--drop-replies code", "--status read=x", "--delay erase=-1",
-          "--raw-midi"})
+          "--raw-midi", "--at code=0", "--at code", "--at code=3 --delay erase=5"})
     {
         EmulatorOptions options;
         EXPECT_NE(parse(commandLine, options), "") << commandLine;
