@@ -52,7 +52,9 @@ jq -e '.outcome == "completed"' "$late/update.json" >/dev/null ||
 grep -q "status 0xff" "$late/emulator.log" || failed "the device refused no packet"
 retries=$(sed -n 's/.*: \([0-9]*\) requests the same as the one before them (retries)/\1/p' \
   "$late/emulator.log")
-[ "${retries:-0}" -ge 4 ] || failed "the late packet was not sent again (${retries:-no} retries)"
+# At least the late packet once (4 s at its 1 s limit) and the refused one.
+[ "${retries:-0}" -ge 2 ] ||
+  failed "the late packet and the refused one were not both sent again (${retries:-no} retries)"
 echo "${retries:-no} retries"
 "$check" "$late/flash.bin" "$resources" || status=1
 exit "$status"
