@@ -52,11 +52,13 @@ stop_device_emulator "$out" 2>&1 || fail "the emulator ended with an error"
 
 # A device that answers one code packet 4 s late, accepts a second write of bytes it already
 # holds, and refuses one later packet once: the update must still write every packet, or fail
-# with its message, never report success with one missing.
+# with its message, never report success with one missing. The device's 30 ms over each packet
+# spreads the replies to the queued attempts out, as a busy device does: replies that all come
+# at once never fall on the next packet.
 step "qtr4-cli update --yes --json, a late reply and a refusal"
 late=$out/late
 mkdir -p "$late"
-start_device_emulator "$emulator" hw:fmidi,0 "$late" --accept-rewrites \
+start_device_emulator "$emulator" hw:fmidi,0 "$late" --accept-rewrites --program-ms-per-packet 30 \
   --at code=10 --delay code=4000,1 --at code=20 --status code=255,1 2>&1 ||
   fail "the emulator did not start again"
 "$cli" update --yes --json --in "$port" --out "$port" >"$late/update.json" 2>"$late/update.err" 3>&-
