@@ -15,7 +15,8 @@
 namespace testSupport
 {
 class MainComponentProbe;
-}
+class LinkProbe;
+} // namespace testSupport
 
 // The link to the device: the two ports, the send buffer, the reply hand-over from the MIDI
 // thread, and the exchanges built on them, one request at a time with its attempts, the device's
@@ -91,7 +92,9 @@ public:
                                      LastPollAcceptance lastPollAcceptance);
 
 private:
-    friend class testSupport::MainComponentProbe; // tests reach the link state through it
+    // Tests reach the link state through these.
+    friend class testSupport::MainComponentProbe;
+    friend class testSupport::LinkProbe;
 
     bool acceptedDuringLastPoll(LastPollAcceptance lastPollAcceptance) const;
     void sendRequest(const void* body, int length);

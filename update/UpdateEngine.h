@@ -15,7 +15,8 @@
 namespace testSupport
 {
 class MainComponentProbe;
-}
+class LinkProbe;
+} // namespace testSupport
 
 // The updater without a window: the version check, the plan and the update, built on the link to
 // the device and the shipped images, which it holds. It reports through its listener and obeys
@@ -55,7 +56,9 @@ public:
                         unsigned int dataSize);
 
 private:
-    friend class testSupport::MainComponentProbe; // tests reach the counters through it
+    // Tests reach the counters through these.
+    friend class testSupport::MainComponentProbe;
+    friend class testSupport::LinkProbe;
 
     // Each region's tag on the device beside its image's; nothing after a failure.
     std::optional<VersionReport> readVersionReport();

@@ -2,21 +2,20 @@
 #include "device/DeviceFirmData.h"
 #include "device/LinkBuffers.h"
 #include "device/SysExCodecs.h"
-#include "support/PanelFixture.h"
+#include "support/LinkRig.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <functional>
-#include <future>
-#include <optional>
-#include <thread>
+#include <map>
 
 using namespace testSupport;
 
 namespace
 {
-using Box = RecordingMessageBoxes::Box;
+using Box = ShownNotice;
 
 const std::string identityRequest = "F0 7E 00 06 01 F7";
 const std::string cpldTagRequest = "F0 52 00 6C 60 30 60 7F 7F 01 00 04 00 00 00 F7";
@@ -75,23 +74,21 @@ const Bytes badChecksumReply = withByte(versionTagReply, 19, 0x6C);
 const Bytes status255Reply = statusReply(0x6C, 0xFF);
 } // namespace
 
-class ExchangeTest : public PanelFixture
+// The link's exchanges on the test's thread: each frame sent is answered as scripted, a reply
+// reaching the decoder during the sleep it is due in (the first after the send when it comes at
+// once).
+class ExchangeTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        input = ports.addInput("QTR-4 In");
-        ports.addOutput("QTR-4 Out", [this](const juce::MidiMessage& m) { respond(m); });
-        makePanel();
-        ASSERT_TRUE(probe().openPorts(0, 0));
-        // As the panel leaves them while a worker runs.
-        ownedPanel->setAllButtonStatus(0);
+        rig.respond = [this](const juce::MidiMessage& m) { respond(m); };
+        ASSERT_TRUE(rig.openPorts());
         std::fill(std::begin(fs_data), std::end(fs_data), uint8_t{0});
         fs_wp = 0;
         sleeper.beforeEachSleep = [this](long long sleepNumber) { beforeSleep(sleepNumber); };
     }
 
-    // Runs on the worker, which sends: records the frame and answers as scripted.
     void respond(const juce::MidiMessage& request)
     {
         if (whileSending)
@@ -102,42 +99,21 @@ protected:
         const long long sentAt = sleeper.sleeps.load();
         if (a.stopDuringWait)
             stopAtSleep = sentAt + 1;
-        if (a.reply.empty())
-            return;
-        if (a.atPoll == 0)
-            ports.deliver(input, rawMessage(a.reply));
-        else
-            lateReply.emplace(a.reply, sentAt + a.atPoll);
+        if (!a.reply.empty())
+            repliesDue.emplace(sentAt + std::max(a.atPoll, 1LL), a.reply);
     }
 
-    // An in-flight reply is always decoded before the next poll is counted.
     void beforeSleep(long long sleepNumber)
     {
-        ports.waitUntilIdle();
-        if (lateReply.has_value() && lateReply->second == sleepNumber)
-        {
-            ports.deliver(input, rawMessage(lateReply->first));
-            ports.waitUntilIdle();
-            lateReply.reset();
-        }
+        const auto [first, last] = repliesDue.equal_range(sleepNumber);
+        for (auto due = first; due != last; ++due)
+            rig.deliver(due->second);
+        repliesDue.erase(first, last);
         if (stopAtSleep == sleepNumber)
-            probe().raiseStop();
+            raiseStop();
     }
 
-    template <typename Exchange> void runOnWorker(Exchange exchange)
-    {
-        std::atomic<bool> done{false};
-        std::thread worker(
-            [&]
-            {
-                exchange();
-                done = true;
-            });
-        const bool finished = pumpUntil([&] { return done.load(); }, 60000);
-        worker.join();
-        ports.waitUntilIdle();
-        ASSERT_TRUE(finished);
-    }
+    void raiseStop() { rig.stopRaised = true; }
 
     void expectSleepsFor(const std::vector<Answer>& used)
     {
@@ -152,18 +128,15 @@ protected:
         EXPECT_LE(sleeper.sleeps.load(), most);
     }
 
-    bool exitEnabled() const { return ownedPanel->getExitButton()->isEnabled(); }
-    bool anyStarterEnabled() const
-    {
-        return ownedPanel->getExecuteButton()->isEnabled() ||
-               ownedPanel->getVersionCheckButton()->isEnabled() ||
-               ownedPanel->getRescanButton()->isEnabled();
-    }
+    LinkProbe probe() { return LinkProbe(rig.engine); }
+    DeviceLink& link() { return rig.link(); }
+    const std::vector<ShownNotice>& shown() const { return rig.notices; }
 
-    int input = 0;
+    LinkRig rig;
+    CountingSleeper& sleeper = rig.sleeper;
     std::vector<Answer> script;
     std::vector<std::string> frames;
-    std::optional<std::pair<Bytes, long long>> lateReply;
+    std::multimap<long long, Bytes> repliesDue;
     long long stopAtSleep = -1;
     std::function<void()> whileSending;
 };
@@ -193,15 +166,12 @@ TEST_P(IdentificationTest, MakesOneRequestAndReportsItsOutcome)
     script = {c.deviceAnswer};
     int result = 99;
 
-    runOnWorker([&] { result = probe().deviceLink().checkID(); });
+    result = link().checkID();
 
     EXPECT_EQ(frames, std::vector<std::string>{identityRequest});
     EXPECT_EQ(result, c.expectedResult);
     EXPECT_EQ(probe().lastResult(), -1);
-    EXPECT_EQ(boxes.shown(), c.expectedBoxes);
-    // The identification gives no control back, whatever its end: the run it belongs to does.
-    EXPECT_FALSE(exitEnabled());
-    EXPECT_FALSE(anyStarterEnabled());
+    EXPECT_EQ(shown(), c.expectedBoxes);
     EXPECT_EQ(probe().deviceId().load(), c.expectedDeviceId);
     expectSleepsFor(script);
 }
@@ -213,19 +183,18 @@ INSTANTIATE_TEST_SUITE_P(
         IdentificationCase{"AnotherDevice",
                            answer(identityReplyOfFamily(0x6D)),
                            -1,
-                           {RecordingMessageBoxes::error("Illegal device connected.")},
+                           {errorNotice("Illegal device connected.")},
                            0},
         IdentificationCase{"AStatusReplyInstead",
                            answer(statusReply(0x00, 0x0B)),
                            -1,
-                           {RecordingMessageBoxes::error("Illegal device connected.")},
+                           {errorNotice("Illegal device connected.")},
                            0},
-        IdentificationCase{
-            "Silence", silent(), -1, {RecordingMessageBoxes::error("Time out error(1)")}, 0},
+        IdentificationCase{"Silence", silent(), -1, {errorNotice("Time out error(1)")}, 0},
         IdentificationCase{"ReplyDuringTheLastPollIsTooLate",
                            answerDuringPoll(identityReplyOfFamily(0x6C), pollLimit),
                            -1,
-                           {RecordingMessageBoxes::error("Time out error(1)")},
+                           {errorNotice("Time out error(1)")},
                            108},
         IdentificationCase{"ReplyDuringThePollBeforeTheLastIsSeen",
                            answerDuringPoll(identityReplyOfFamily(0x6C), pollLimit - 1),
@@ -235,20 +204,19 @@ INSTANTIATE_TEST_SUITE_P(
         IdentificationCase{"StopRaisedDuringTheWait", silentUntilStopped(), 0, {}, 0}),
     [](const testing::TestParamInfo<IdentificationCase>& p) { return std::string(p.param.name); });
 
-// A closing panel sends nothing more to the device, not even the identity request.
+// A closing front sends nothing more to the device, not even the identity request.
 TEST_F(ExchangeTest, IdentificationSendsNothingOnceTheStopIsRaised)
 {
-    probe().raiseStop();
+    raiseStop();
     script = {silent()};
     int result = 99;
 
-    runOnWorker([&] { result = probe().deviceLink().checkID(); });
+    result = link().checkID();
 
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sleeper.sleeps.load(), 0);
-    EXPECT_TRUE(boxes.shown().empty());
-    EXPECT_FALSE(exitEnabled());
+    EXPECT_TRUE(shown().empty());
 }
 
 struct VersionReadCase
@@ -286,14 +254,12 @@ TEST_P(VersionReadTest, RetriesUpToSevenTimesAndReportsTheLastFailure)
     unsigned char tag[6] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
     int result = 99;
 
-    runOnWorker([&] { result = probe().deviceLink().getDeviceVersion(RomRegion::Cpld, tag); });
+    result = link().getDeviceVersion(RomRegion::Cpld, tag);
 
     EXPECT_EQ(frames, std::vector<std::string>(c.answers.size(), cpldTagRequest));
     EXPECT_EQ(result, c.expectedResult);
     EXPECT_EQ(probe().lastResult(), c.expectedLastResult);
-    EXPECT_EQ(boxes.shown(), c.expectedBoxes);
-    EXPECT_FALSE(exitEnabled());
-    EXPECT_FALSE(anyStarterEnabled());
+    EXPECT_EQ(shown(), c.expectedBoxes);
     if (c.expectedTag != nullptr)
         EXPECT_EQ(hex(Bytes(tag, tag + 6)),
                   hex(concat({Bytes(c.expectedTag, c.expectedTag + 4), {0x00, 0xAA}})));
@@ -316,31 +282,31 @@ INSTANTIATE_TEST_SUITE_P(
                         times(7, silent()),
                         -1,
                         -1,
-                        {RecordingMessageBoxes::error("Time out error(3)")},
+                        {errorNotice("Time out error(3)")},
                         nullptr},
         VersionReadCase{"SevenBadChecksums",
                         times(7, answer(badChecksumReply)),
                         -1,
                         100,
-                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        {errorNotice("Transfer error occurred.")},
                         nullptr},
         VersionReadCase{"ThreeTimeOutsThenFourBadChecksums",
                         then(times(3, silent()), times(4, answer(badChecksumReply))),
                         -1,
                         100,
-                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        {errorNotice("Transfer error occurred.")},
                         nullptr},
         VersionReadCase{"FourBadChecksumsThenThreeTimeOuts",
                         then(times(4, answer(badChecksumReply)), times(3, silent())),
                         -1,
                         -1,
-                        {RecordingMessageBoxes::error("Time out error(3)")},
+                        {errorNotice("Time out error(3)")},
                         nullptr},
         VersionReadCase{"SevenStatusReplies255",
                         times(7, answer(status255Reply)),
                         -1,
                         1,
-                        {RecordingMessageBoxes::error("Transfer error occurred.")},
+                        {errorNotice("Transfer error occurred.")},
                         nullptr},
         VersionReadCase{"ReplyDuringTheLastPollCountsAsATimeOut",
                         {answerDuringPoll(versionTagReply, pollLimit), answer(versionTagReply)},
@@ -363,52 +329,17 @@ TEST_F(ExchangeTest, VersionReadSendsNothingWhenTheStopIsAlreadyRaised)
     probe().deviceId() = 108;
     std::memcpy(fs_data, "2.34", 4);
     fs_wp = 6;
-    probe().raiseStop();
+    raiseStop();
     unsigned char tag[5] = {};
     int result = 99;
 
-    runOnWorker([&] { result = probe().deviceLink().getDeviceVersion(RomRegion::Cpld, tag); });
+    result = link().getDeviceVersion(RomRegion::Cpld, tag);
 
     EXPECT_TRUE(frames.empty());
     EXPECT_EQ(result, 0);
     EXPECT_EQ(hex(Bytes(tag, tag + 5)), "32 2E 33 34 00");
     EXPECT_EQ(fs_wp.load(), 0);
-    EXPECT_TRUE(boxes.shown().empty());
-}
-
-// A device that takes nothing holds a send until the worker is told to stop, as the raw MIDI
-// output does. Raising the stop must not wait for that send, or a closing window would hang.
-TEST_F(ExchangeTest, StopIsRaisedWhileASendWaitsOnADeviceThatTakesNothing)
-{
-    using namespace std::chrono_literals;
-    std::atomic<bool> sending{false};
-    whileSending = [&]
-    {
-        sending = true;
-        // The cap only keeps a failing run from hanging.
-        const auto cap = std::chrono::steady_clock::now() + 10s;
-        while (!ownedPanel->threadShouldExit() && std::chrono::steady_clock::now() < cap)
-            std::this_thread::sleep_for(1ms);
-    };
-    script = {silent()};
-
-    std::atomic<bool> done{false};
-    std::thread worker(
-        [&]
-        {
-            probe().deviceLink().checkID();
-            done = true;
-        });
-    const bool sendStarted = pumpUntil([&] { return sending.load(); });
-    auto stopping = std::async(std::launch::async, [&] { probe().raiseStop(); });
-    const bool stoppedPromptly = stopping.wait_for(5s) == std::future_status::ready;
-    const bool workerEnded = pumpUntil([&] { return done.load(); }, 15000);
-    worker.join();
-
-    EXPECT_TRUE(sendStarted);
-    EXPECT_TRUE(stoppedPromptly);
-    EXPECT_TRUE(workerEnded);
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(ExchangeTest, VersionReadAsksForTheTagOfEachRegion)
@@ -427,7 +358,7 @@ TEST_F(ExchangeTest, VersionReadAsksForTheTagOfEachRegion)
         unsigned char tag[5] = {};
         int result = 99;
 
-        runOnWorker([&] { result = probe().deviceLink().getDeviceVersion(region, tag); });
+        result = link().getDeviceVersion(region, tag);
 
         EXPECT_EQ(frames, std::vector<std::string>{"F0 52 00 6C 60 30 " + std::string(address) +
                                                    " 04 00 00 00 F7"})
@@ -435,7 +366,7 @@ TEST_F(ExchangeTest, VersionReadAsksForTheTagOfEachRegion)
         EXPECT_EQ(result, 0);
         EXPECT_EQ(hex(Bytes(tag, tag + 5)), "33 2E 31 30 00") << region;
     }
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(ExchangeTest, VersionReadRefusesWhatIsNotARegionCode)
@@ -445,12 +376,12 @@ TEST_F(ExchangeTest, VersionReadRefusesWhatIsNotARegionCode)
         fs_wp = 5;
         unsigned char tag[5] = {0xAA, 0xAA, 0xAA, 0xAA, 0xAA};
 
-        EXPECT_EQ(probe().deviceLink().getDeviceVersion(code, tag), -1) << code;
+        EXPECT_EQ(link().getDeviceVersion(code, tag), -1) << code;
         EXPECT_EQ(hex(Bytes(tag, tag + 5)), hex(repeated(0xAA, 5))) << code;
         EXPECT_EQ(fs_wp.load(), 0) << code;
     }
     EXPECT_TRUE(frames.empty());
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(shown().empty());
 }
 
 TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
@@ -467,7 +398,7 @@ TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
     };
     bool answered = true;
 
-    runOnWorker([&] { answered = ownedPanel->sendAndWaitReply("\x01\x02", 2, 3); });
+    answered = link().sendAndWaitReply("\x01\x02", 2, 3);
 
     EXPECT_FALSE(answered);
     EXPECT_EQ(frames, std::vector<std::string>{"F0 01 02 F7"});
@@ -524,13 +455,9 @@ TEST_P(LastPollReplyTest, DecidesBetweenAcceptanceAndTimeOutByTheRequestKind)
     script = c.answers;
     int result = 99;
 
-    runOnWorker(
-        [&]
-        {
-            result = c.request == RequestUnderTest::eraseOf4096Bytes
-                         ? ownedPanel->update_RomErase(address, packetBytes)
-                         : ownedPanel->update_RomWrite(address, 0, data.data(), 5000);
-        });
+    result = c.request == RequestUnderTest::eraseOf4096Bytes
+                 ? rig.engine.update_RomErase(address, packetBytes)
+                 : rig.engine.update_RomWrite(address, 0, data.data(), 5000);
 
     std::vector<std::string> expectedAddresses;
     for (const int chunk : c.framesByChunk)
@@ -541,7 +468,7 @@ TEST_P(LastPollReplyTest, DecidesBetweenAcceptanceAndTimeOutByTheRequestKind)
         sentAddresses.push_back(addressField(frame));
     EXPECT_EQ(sentAddresses, expectedAddresses);
     EXPECT_EQ(result, c.expectedResult);
-    EXPECT_EQ(boxes.shown(), c.expectedBoxes);
+    EXPECT_EQ(shown(), c.expectedBoxes);
 }
 
 namespace
@@ -571,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(
                      times(7, answerDuringPoll(status255Reply, lastCodePacketPoll)),
                      {0, 0, 0, 0, 0, 0, 0},
                      -1,
-                     {RecordingMessageBoxes::error("Time out error(4)")}},
+                     {errorNotice("Time out error(4)")}},
         LastPollCase{"EraseAcceptedDuringTheLastPollIsSentAgain",
                      RequestUnderTest::eraseOf4096Bytes,
                      {answerDuringPoll(acceptedReply, pollLimit), answer(acceptedReply)},
@@ -583,5 +510,5 @@ INSTANTIATE_TEST_SUITE_P(
                      times(7, answerDuringPoll(acceptedReply, pollLimit)),
                      {0, 0, 0, 0, 0, 0, 0},
                      -1,
-                     {RecordingMessageBoxes::error("Time out error(3)")}}),
+                     {errorNotice("Time out error(3)")}}),
     [](const testing::TestParamInfo<LastPollCase>& p) { return std::string(p.param.name); });

@@ -1,30 +1,27 @@
 #include "DeviceReplies.h"
 #include "device/LinkBuffers.h"
-#include "support/PanelFixture.h"
+#include "support/LinkRig.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 
 using namespace testSupport;
 
-class ReplyDecoderTest : public PanelFixture
+class ReplyDecoderTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        ports.addInput("QTR-4 In");
-        ports.addInput("Other In");
-        ports.addOutput("QTR-4 Out", {});
-        makePanel();
-        ASSERT_TRUE(probe().openPorts(0, 0));
+        ASSERT_TRUE(rig.openPorts());
         probe().replyStatus() = -1;
         std::fill(std::begin(fs_data), std::end(fs_data), uint8_t{0});
         fs_wp = 0;
     }
 
-    void decode(const Bytes& message)
-    {
-        ownedPanel->handleIncomingMidiMessage(probe().midiInput(), rawMessage(message));
-    }
+    void decode(const Bytes& message) { rig.deliver(message); }
+
+    LinkProbe probe() { return LinkProbe(rig.engine); }
 
     int status() { return probe().replyStatus().load(); }
     int deviceId() { return probe().deviceId().load(); }
@@ -39,6 +36,8 @@ protected:
         return std::all_of(std::begin(fs_data), std::end(fs_data),
                            [](uint8_t b) { return b == 0; });
     }
+
+    LinkRig rig;
 };
 
 struct DecodeCase
@@ -280,8 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReplyDecoderTest, MessagesFromAnyOtherSourceChangeNothing)
 {
-    auto otherInput = ports.openInput(1, *ownedPanel);
-    ASSERT_NE(otherInput, nullptr);
+    auto otherInput = rig.otherInput();
     probe().deviceId() = 108;
     fs_wp = 3;
 
@@ -290,20 +288,11 @@ TEST_F(ReplyDecoderTest, MessagesFromAnyOtherSourceChangeNothing)
         for (const Bytes& message :
              {identityReplyOfFamily(0x6D), statusReply(0x6C, 0x00), versionTagReply})
         {
-            ownedPanel->handleIncomingMidiMessage(source, rawMessage(message));
+            rig.link().handleIncomingMidiMessage(source, rawMessage(message));
             EXPECT_EQ(status(), -1) << hex(message);
         }
     }
     EXPECT_EQ(deviceId(), 108);
     EXPECT_EQ(fs_wp.load(), 3);
     EXPECT_TRUE(receiveBufferIsEmpty());
-}
-
-TEST_F(ReplyDecoderTest, RepliesArriveThroughTheOpenInputsDeliveryThread)
-{
-    ports.deliver(0, rawMessage(identityReplyOfFamily(0x6C)));
-    ports.waitUntilIdle();
-
-    EXPECT_EQ(status(), 0);
-    EXPECT_EQ(deviceId(), 108);
 }

@@ -1,0 +1,86 @@
+#include "support/LinkRig.h"
+
+#include <ostream>
+
+namespace testSupport
+{
+namespace
+{
+class RigInput : public MidiInputPort
+{
+public:
+    void start() override {}
+    void stop() override {}
+};
+
+class RigOutput : public MidiOutputPort
+{
+public:
+    explicit RigOutput(std::function<void(const juce::MidiMessage&)>& target) : respond(target) {}
+    void sendMessageNow(const juce::MidiMessage& message) override
+    {
+        if (respond)
+            respond(message);
+    }
+
+private:
+    std::function<void(const juce::MidiMessage&)>& respond;
+};
+} // namespace
+
+ShownNotice errorNotice(const std::string& text)
+{
+    return {NoticeIcon::warning, "ERROR", text};
+}
+
+void PrintTo(const ShownNotice& notice, std::ostream* os)
+{
+    *os << (notice.icon == NoticeIcon::warning ? "warning" : "information") << " \"" << notice.title
+        << "\": \"" << notice.text << '"';
+}
+
+LinkRig::LinkRig()
+    : engine(
+          sleeper, [this] { return stopRaised; }, *this)
+{
+}
+
+LinkRig::~LinkRig()
+{
+    engine.link().closePorts();
+}
+
+bool LinkRig::openPorts()
+{
+    return engine.link().openPorts(*this, 0, 0) == DeviceLink::PortsOpened::both;
+}
+
+void LinkRig::deliver(const Bytes& reply)
+{
+    if (inputCallback != nullptr)
+        inputCallback->handleIncomingMidiMessage(input, rawMessage(reply));
+}
+
+std::unique_ptr<MidiInputPort> LinkRig::otherInput()
+{
+    return std::make_unique<RigInput>();
+}
+
+void LinkRig::noticeShown(const Notice& notice)
+{
+    notices.push_back({notice.icon, notice.title, notice.text});
+}
+
+std::unique_ptr<MidiInputPort> LinkRig::openInput(int, MidiInputPortCallback& callback)
+{
+    auto port = std::make_unique<RigInput>();
+    input = port.get();
+    inputCallback = &callback;
+    return port;
+}
+
+std::unique_ptr<MidiOutputPort> LinkRig::openOutput(int)
+{
+    return std::make_unique<RigOutput>(respond);
+}
+} // namespace testSupport
