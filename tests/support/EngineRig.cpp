@@ -1,6 +1,7 @@
 #include "support/EngineRig.h"
 
 #include "firmware/FirmwareTestFiles.h"
+#include "support/RigPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -8,38 +9,6 @@
 
 namespace testSupport
 {
-namespace
-{
-class RigInput : public MidiInputPort
-{
-public:
-    void start() override {}
-    void stop() override {}
-};
-
-class RigOutput : public MidiOutputPort
-{
-public:
-    RigOutput(emulator::EmulatedDevice& target,
-              const std::function<void(const juce::MidiMessage&)>& beforeReceiving)
-        : device(target), beforeDeviceReceives(beforeReceiving)
-    {
-    }
-
-    void sendMessageNow(const juce::MidiMessage& message) override
-    {
-        if (beforeDeviceReceives)
-            beforeDeviceReceives(message);
-        device.receive(message);
-    }
-
-private:
-    emulator::EmulatedDevice& device;
-    const std::function<void(const juce::MidiMessage&)>& beforeDeviceReceives;
-};
-
-} // namespace
-
 EngineRig::EngineRig(const emulator::DeviceSettings& settings)
     : device(settings), engine(
                             sleeper, [this] { return stopRaised; }, *this)
@@ -117,7 +86,13 @@ std::unique_ptr<MidiInputPort> EngineRig::openInput(int, MidiInputPortCallback& 
 
 std::unique_ptr<MidiOutputPort> EngineRig::openOutput(int)
 {
-    return std::make_unique<RigOutput>(device, beforeDeviceReceives);
+    return std::make_unique<RigOutput>(
+        [this](const juce::MidiMessage& message)
+        {
+            if (beforeDeviceReceives)
+                beforeDeviceReceives(message);
+            device.receive(message);
+        });
 }
 
 void EngineRig::stepStarted(const UpdateStep& step)

@@ -1,33 +1,11 @@
 #include "support/LinkRig.h"
 
+#include "support/RigPorts.h"
+
 #include <ostream>
 
 namespace testSupport
 {
-namespace
-{
-class RigInput : public MidiInputPort
-{
-public:
-    void start() override {}
-    void stop() override {}
-};
-
-class RigOutput : public MidiOutputPort
-{
-public:
-    explicit RigOutput(std::function<void(const juce::MidiMessage&)>& target) : respond(target) {}
-    void sendMessageNow(const juce::MidiMessage& message) override
-    {
-        if (respond)
-            respond(message);
-    }
-
-private:
-    std::function<void(const juce::MidiMessage&)>& respond;
-};
-} // namespace
-
 ShownNotice errorNotice(const std::string& text)
 {
     return {NoticeIcon::warning, "ERROR", text};
@@ -81,6 +59,11 @@ std::unique_ptr<MidiInputPort> LinkRig::openInput(int, MidiInputPortCallback& ca
 
 std::unique_ptr<MidiOutputPort> LinkRig::openOutput(int)
 {
-    return std::make_unique<RigOutput>(respond);
+    return std::make_unique<RigOutput>(
+        [this](const juce::MidiMessage& message)
+        {
+            if (respond)
+                respond(message);
+        });
 }
 } // namespace testSupport
