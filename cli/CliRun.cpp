@@ -10,7 +10,7 @@
 #include "firmware/FirmwareImages.h"
 #include "panel/Advice.h"
 #include "panel/RunStart.h"
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 #include "update/PlanText.h"
 #include "update/UpdateEngine.h"
 

@@ -6,7 +6,7 @@
 #include "panel/ProgressBarText.h"
 #include "panel/RunStart.h"
 #include "platform/ResourceDirectory.h"
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 #include "update/PlanWords.h"
 #include "update/UpdateDuration.h"
 #include "web/front/PageImports.h"
