@@ -467,7 +467,7 @@ TEST_F(ExchangeTest, SendAndWaitClearsTheLinkStateBeforeSending)
     };
     bool answered = true;
 
-    runOnWorker([&] { answered = ownedPanel->sendAndWaitReply("\x01\x02", 2, 3); });
+    runOnWorker([&] { answered = probe().deviceLink().sendAndWaitReply("\x01\x02", 2, 3); });
 
     EXPECT_FALSE(answered);
     EXPECT_EQ(frames, std::vector<std::string>{"F0 01 02 F7"});
@@ -528,8 +528,8 @@ TEST_P(LastPollReplyTest, DecidesBetweenAcceptanceAndTimeOutByTheRequestKind)
         [&]
         {
             result = c.request == RequestUnderTest::eraseOf4096Bytes
-                         ? ownedPanel->update_RomErase(address, packetBytes)
-                         : ownedPanel->update_RomWrite(address, 0, data.data(), 5000);
+                         ? probe().eraseRegion(address, packetBytes)
+                         : probe().writeRegion(address, data.data(), 5000);
         });
 
     std::vector<std::string> expectedAddresses;

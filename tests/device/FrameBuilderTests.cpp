@@ -41,7 +41,7 @@ protected:
 TEST_F(FrameBuilderTest, CodePacketOfThreeBytesByteForByte)
 {
     Bytes payload{0x80, 0x01, 0xFF};
-    const int length = ownedPanel->createCodePacketMessage(0x040000, 3, payload.data());
+    const int length = probe().deviceLink().createCodePacketMessage(0x040000, 3, payload.data());
 
     ASSERT_EQ(length, 20);
     EXPECT_EQ(hex(sent(length)), "52 00 6C 02 00 00 10 00 00 03 00 50 00 01 7F 21 47 4B 2C 0D");
@@ -52,7 +52,7 @@ TEST_F(FrameBuilderTest, CodePacketOfAFullPacketCarriesItsChecksumAfterThePacked
 {
     Bytes payload(4096);
     std::iota(payload.begin(), payload.end(), uint8_t{0});
-    const int length = ownedPanel->createCodePacketMessage(0x3DB000, 4096, payload.data());
+    const int length = probe().deviceLink().createCodePacketMessage(0x3DB000, 4096, payload.data());
 
     ASSERT_EQ(length, 16 + 4682);
     EXPECT_EQ(length, CodePacketFrame::largestBodyLength);
@@ -73,7 +73,7 @@ TEST_F(FrameBuilderTest, CodePacketFillsTheBufferExactlyAtTheBound)
 {
     // 57330 bytes pack into exactly the 65520 bytes between head and checksum.
     Bytes payload(57330, 0x81);
-    const int length = ownedPanel->createCodePacketMessage(0, 57330, payload.data());
+    const int length = probe().deviceLink().createCodePacketMessage(0, 57330, payload.data());
 
     ASSERT_EQ(length, 65536);
     Bytes checksum(5);
@@ -85,7 +85,7 @@ TEST_F(FrameBuilderTest, CodePacketFillsTheBufferExactlyAtTheBound)
 TEST_F(FrameBuilderTest, CodePacketThatDoesNotFitWritesNoChecksum)
 {
     Bytes payload(57331, 0x81);
-    EXPECT_EQ(ownedPanel->createCodePacketMessage(0, 57331, payload.data()), -1);
+    EXPECT_EQ(probe().deviceLink().createCodePacketMessage(0, 57331, payload.data()), -1);
     expectUntouchedFrom(11 + 65520);
 }
 
@@ -93,7 +93,7 @@ TEST_F(FrameBuilderTest, CodePacketUsesTheCurrentDeviceByte)
 {
     probe().deviceId() = 0;
     uint8_t payload = 0x01;
-    ASSERT_EQ(ownedPanel->createCodePacketMessage(0x7F, 1, &payload), 18);
+    ASSERT_EQ(probe().deviceLink().createCodePacketMessage(0x7F, 1, &payload), 18);
     EXPECT_EQ(hex(sent(4)), "52 00 00 02");
 }
 
@@ -120,9 +120,9 @@ TEST_P(AddressedFrameTest, LaysOutTheBodyAndNothingElse)
 {
     const auto& c = GetParam();
     if (c.erase)
-        ownedPanel->createRomEraseMessage(c.address, c.size);
+        probe().deviceLink().createRomEraseMessage(c.address, c.size);
     else
-        ownedPanel->createDirectReadMessage(c.address, c.size);
+        probe().deviceLink().createDirectReadMessage(c.address, c.size);
 
     const int laidOut = c.erase ? 14 : 16;
     EXPECT_EQ(hex(sent(laidOut)), c.expected);
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FrameBuilderTest, DirectReadOnTheWireIsItsFirstFourteenBytes)
 {
-    ownedPanel->createDirectReadMessage(0x3FFFE0, 4);
+    probe().deviceLink().createDirectReadMessage(0x3FFFE0, 4);
     const auto message =
         juce::MidiMessage::createSysExMessage(probe().sendBuffer(), directReadBodyLength);
     EXPECT_EQ(hex(bytesOf(message)), "F0 52 00 6C 60 30 60 7F 7F 01 00 04 00 00 00 F7");

@@ -23,7 +23,7 @@ protected:
 
     void decode(const Bytes& message)
     {
-        ownedPanel->handleIncomingMidiMessage(probe().midiInput(), rawMessage(message));
+        probe().deviceLink().handleIncomingMidiMessage(probe().midiInput(), rawMessage(message));
     }
 
     int status() { return probe().replyStatus().load(); }
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReplyDecoderTest, MessagesFromAnyOtherSourceChangeNothing)
 {
-    auto otherInput = ports.openInput(1, *ownedPanel);
+    auto otherInput = ports.openInput(1, probe().deviceLink());
     ASSERT_NE(otherInput, nullptr);
     probe().deviceId() = 108;
     fs_wp = 3;
@@ -290,7 +290,7 @@ TEST_F(ReplyDecoderTest, MessagesFromAnyOtherSourceChangeNothing)
         for (const Bytes& message :
              {identityReplyOfFamily(0x6D), statusReply(0x6C, 0x00), versionTagReply})
         {
-            ownedPanel->handleIncomingMidiMessage(source, rawMessage(message));
+            probe().deviceLink().handleIncomingMidiMessage(source, rawMessage(message));
             EXPECT_EQ(status(), -1) << hex(message);
         }
     }
