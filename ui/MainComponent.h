@@ -79,8 +79,6 @@ private:
     void showControls();
     void raiseStop();
     static void waitForWorker(juce::Thread& worker);
-    // Boxes are not shown once the stop is raised: the message thread may be waiting for us.
-    void showError(const juce::String& text);
     // Sets a label from a worker under the message-thread lock; gives up once the stop is raised.
     void setLabelText(juce::Label& label, const juce::String& text);
 
