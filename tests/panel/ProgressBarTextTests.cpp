@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 namespace
 {
@@ -13,6 +14,11 @@ struct WrittenCase
     double fraction;
     const char* shown;
 };
+
+std::ostream& operator<<(std::ostream& os, const WrittenCase& c)
+{
+    return os << c.done << " of " << c.total << " bytes";
+}
 
 // Every front fills its bar, and the command line counts its tenths, from the same fraction.
 class WrittenFractionTest : public testing::TestWithParam<WrittenCase>
