@@ -102,5 +102,5 @@ if [[ $checked -eq 0 ]]; then
   exit 2
 fi
 [[ $broken -eq 1 ]] ||
-  echo "$checked includes in ${#sources[@]} files of $(printf '%s\n' "${!allowed[@]}" | wc -l) folders keep to their layers"
+  echo "$checked includes in ${#sources[@]} files keep to the layers of ${#allowed[@]} folders"
 exit $broken
