@@ -10,8 +10,9 @@
 #include "firmware/FirmwareImages.h"
 #include "panel/Advice.h"
 #include "panel/RunStart.h"
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 #include "update/PlanText.h"
+#include "update/TranscribingListener.h"
 #include "update/UpdateEngine.h"
 
 #include <juce_core/juce_core.h>
@@ -82,9 +83,11 @@ public:
         : env(environmentToUse), options(optionsToUse),
           logFile(options.logFile ? std::make_unique<TranscriptFile>(*options.logFile) : nullptr),
           transcript(logFile ? &logFile->transcript() : nullptr),
-          listener(options.json ? env.err : env.out, env.terminal, transcript, *this),
+          listener(options.json ? env.err : env.out, env.terminal, *this),
+          reports(
+              listener, [this] { return engine.shouldExit(); }, transcript),
           engine(
-              env.sleeper, [this] { return worker.threadShouldExit(); }, listener)
+              env.sleeper, [this] { return worker.threadShouldExit(); }, reports)
     {
         document->setProperty("command", commandName());
         document->setProperty("input", juce::var());
@@ -408,6 +411,7 @@ private:
     std::unique_ptr<TranscriptFile> logFile;
     Transcript* transcript;
     ConsoleListener listener;
+    TranscribingListener reports;
     Worker worker;
     UpdateEngine engine;
     juce::DynamicObject::Ptr document{new juce::DynamicObject()};

@@ -2,13 +2,13 @@
 
 #include "firmware/FirmwareImages.h"
 #include "panel/PanelTexts.h"
+#include "panel/ProgressBarText.h"
 
 #include <cstdio>
 
 ConsoleListener::ConsoleListener(std::ostream& progressStream, bool onTerminal,
-                                 Transcript* transcriptOrNull, CommandHooks& commandHooks)
-    : progress(progressStream), terminal(onTerminal), transcript(transcriptOrNull),
-      hooks(commandHooks)
+                                 CommandHooks& commandHooks)
+    : progress(progressStream), terminal(onTerminal), hooks(commandHooks)
 {
 }
 
@@ -18,8 +18,6 @@ void ConsoleListener::stepStarted(const UpdateStep& started)
     if (frozen)
         return;
     step = started;
-    if (transcript != nullptr)
-        transcript->stepStarted(started);
     if (!terminal)
         progress << stepLabel(started) << ' ' << regionLabel(started.process.region) << std::endl;
 }
@@ -48,7 +46,7 @@ void ConsoleListener::bytesWritten(int32_t done, int32_t total)
         showTerminalProgress(done, total);
         return;
     }
-    const int tenth = total > 0 ? static_cast<int>(static_cast<int64_t>(done) * 10 / total) : 10;
+    const int tenth = static_cast<int>(ProgressBarText::writtenFraction(done, total) * 10);
     if (tenth == lastTenth)
         return;
     lastTenth = tenth;
@@ -65,7 +63,7 @@ void ConsoleListener::showTerminalProgress(int32_t done, int32_t total)
     }
     const double seconds = std::chrono::duration<double>(now - *firstBytesAt).count();
     const double rate = seconds > 0 ? (done - bytesAtFirst) / seconds : 0.0;
-    const double percent = total > 0 ? 100.0 * done / total : 100.0;
+    const double percent = 100.0 * ProgressBarText::writtenFraction(done, total);
     char left[32] = "--:--";
     if (rate > 0)
     {
@@ -84,26 +82,6 @@ void ConsoleListener::noticeShown(const Notice& notice)
 {
     const std::lock_guard guard(lock);
     seen.push_back(notice);
-    if (transcript != nullptr)
-        transcript->noticeShown(notice);
-}
-
-void ConsoleListener::requestSent(std::span<const uint8_t> body)
-{
-    if (transcript != nullptr)
-        transcript->requestSent(body);
-}
-
-void ConsoleListener::replyDecoded(int32_t status)
-{
-    if (transcript != nullptr)
-        transcript->replyDecoded(status);
-}
-
-void ConsoleListener::replyWaitTimedOut(int pollLimit)
-{
-    if (transcript != nullptr)
-        transcript->replyWaitTimedOut(pollLimit);
 }
 
 std::vector<Notice> ConsoleListener::notices() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "cli/CommandHooks.h"
-#include "update/Transcript.h"
 #include "update/UpdateListener.h"
 
 #include <chrono>
@@ -11,14 +10,12 @@
 #include <vector>
 
 // What the engine reports, as the command line shows it: progress on `progress` (on a terminal
-// one line rewritten in place, otherwise a line per step and per 10 %), each exchange in the
-// transcript, and the notices kept for the end; what the engine read, planned and asks goes to the
-// command's hooks.
+// one line rewritten in place, otherwise a line per step and per 10 %) and the notices kept for
+// the end; what the engine read, planned and asks goes to the command's hooks.
 class ConsoleListener : public UpdateListener
 {
 public:
-    ConsoleListener(std::ostream& progress, bool terminal, Transcript* transcript,
-                    CommandHooks& hooks);
+    ConsoleListener(std::ostream& progress, bool terminal, CommandHooks& hooks);
 
     void versionsRead(const VersionReport& report) override { hooks.versionsRead(report); }
     void planMade(const UpdatePlan& plan) override { hooks.planMade(plan); }
@@ -28,9 +25,6 @@ public:
     void stepsCompleted() override;
     void bytesWritten(int32_t done, int32_t total) override;
     void noticeShown(const Notice& notice) override;
-    void requestSent(std::span<const uint8_t> body) override;
-    void replyDecoded(int32_t status) override;
-    void replyWaitTimedOut(int pollLimit) override;
 
     std::vector<Notice> notices() const;
     // The step that was running when the update stopped.
@@ -46,7 +40,6 @@ private:
 
     std::ostream& progress;
     const bool terminal;
-    Transcript* transcript;
     CommandHooks& hooks;
     mutable std::mutex lock;
     std::vector<Notice> seen;

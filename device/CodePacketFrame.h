@@ -3,6 +3,7 @@
 #include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
 #include "device/SysExCodecs.h"
+#include "platform/MidiPorts.h"
 
 #include <cstddef>
 
@@ -31,4 +32,6 @@ inline constexpr size_t largestFrameBytes = frameBytes(DeviceFirmData::getPacket
 
 static_assert(largestBodyLength <= DeviceFirmData::getSizeSendbuffer(),
               "the send buffer holds the longest code packet");
+static_assert(largestFrameBytes <= MidiOutputPort::longestWholeMessage,
+              "every output passes the longest code packet on whole");
 } // namespace CodePacketFrame

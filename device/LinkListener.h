@@ -20,7 +20,8 @@ enum class NoticeKind
     wrongDevice,
     notInVersionUpMode,
     timeOut,
-    transferError
+    transferError,
+    portNotOpened
 };
 
 // A message for the user: the window shows it in a box with one "OK" button.

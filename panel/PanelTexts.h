@@ -18,8 +18,7 @@ inline constexpr const char* rescan = "Rescan Device";
 inline constexpr const char* versionCheck = "Version Check";
 inline constexpr const char* noDeviceHint = "Connect the QTR-4 and press Rescan Device.";
 inline constexpr const char* updateComplete = "Complete!";
-// The box a port that cannot be opened is reported in.
-inline constexpr const char* portErrorTitle = NoticeText::errorTitle;
+// Reported in the link's "ERROR" box, as every other failure is.
 inline constexpr const char* inputWillNotOpen = "Can't open MIDI In device.";
 inline constexpr const char* outputWillNotOpen = "Can't open MIDI Out device.";
 

@@ -8,3 +8,8 @@ std::string ProgressBarText::percentage(double fraction)
         return {};
     return std::to_string(juce::roundToInt(fraction * 100.0)) + "%";
 }
+
+double ProgressBarText::writtenFraction(int32_t done, int32_t total)
+{
+    return total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+}

@@ -1,6 +1,6 @@
 #include "platform/JuceMessageBoxes.h"
 
-#include "platform/TabbedMessageBox.h"
+#include "presentation/TabbedMessageBox.h"
 
 #include <atomic>
 #include <memory>
@@ -13,7 +13,7 @@ void showNow(juce::MessageBoxIconType icon, const juce::String& title, const juc
     // with tabs means columns, which its own box lines up.
     if (text.containsChar('\t'))
     {
-        TabbedMessageBox box(icon, title, text);
+        TabbedMessageBox box(icon, title, text, MessageBoxes::okButtonText);
         box.runModalLoop();
         return;
     }

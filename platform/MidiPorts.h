@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstddef>
 #include <memory>
 
 class MidiInputPort;
@@ -27,6 +28,10 @@ public:
 class MidiOutputPort
 {
 public:
+    // Every output passes on a message up to this long whole, so that a caller can check its
+    // longest message against the seam, and a system's own output can size its buffers by it.
+    static constexpr std::size_t longestWholeMessage = 65536;
+
     virtual ~MidiOutputPort() = default;
     virtual void sendMessageNow(const juce::MidiMessage& message) = 0;
 };

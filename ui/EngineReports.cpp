@@ -1,6 +1,7 @@
 #include "ui/MainComponent.h"
 
 #include "panel/PanelTexts.h"
+#include "panel/ProgressBarText.h"
 
 // The update worker: the engine's update, then what its end leaves usable (only "Exit").
 void MainComponent::run()
@@ -34,8 +35,7 @@ void MainComponent::bytesWritten(int32_t done, int32_t total)
     const juce::MessageManagerLock lock(this);
     if (!lock.lockWasGained())
         return;
-    // With nothing to write at all, the one accepted empty packet completes the update.
-    progress = total > 0 ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
+    progress = ProgressBarText::writtenFraction(done, total);
     byteCountLabel->setText(PanelText::byteCount(done, total), juce::dontSendNotification);
     progressBar->repaint();
 }

@@ -171,7 +171,7 @@ void MainComponent::startWorkerFromButton(juce::Button* button)
             openPortsForRun(engine.link(), seams.midi, inputDeviceBox->getSelectedItemIndex(),
                             outputDeviceBox->getSelectedItemIndex()))
     {
-        showError(failure);
+        engine.link().showError(failure, NoticeKind::portNotOpened);
         return;
     }
 
@@ -198,13 +198,6 @@ void MainComponent::showControls()
     executeButton->setEnabled(controls.execute);
     exitButton->setEnabled(controls.exit);
     noDeviceHint->setVisible(controls.noDeviceHint);
-}
-
-void MainComponent::showError(const juce::String& text)
-{
-    if (!shouldExit())
-        seams.messageBoxes.show(juce::MessageBoxIconType::WarningIcon, PanelText::portErrorTitle,
-                                text);
 }
 
 void MainComponent::setLabelText(juce::Label& label, const juce::String& text)

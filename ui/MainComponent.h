@@ -26,7 +26,6 @@ class MainComponent : public juce::Component,
                       public juce::Thread,
                       public juce::ComboBox::Listener,
                       public juce::Button::Listener,
-                      public MidiInputPortCallback,
                       private UpdateListener
 {
 public:
@@ -44,18 +43,6 @@ public:
     void updateMIDIDeviceList();
     void setExitButtonStatus(unsigned char status);
     void setAllButtonStatus(unsigned char status);
-
-    // The engine's exchanges and steps, reached through the panel by tests and the benchmarks.
-    void handleIncomingMidiMessage(MidiInputPort* source,
-                                   const juce::MidiMessage& message) override;
-    int createCodePacketMessage(unsigned int address, int length, unsigned char* payload);
-    void createRomEraseMessage(unsigned int address, unsigned int size);
-    void createDirectReadMessage(unsigned int address, unsigned int size);
-    bool sendAndWaitReply(const void* body, int length, int pollLimit);
-    int getRomVersion(int region, unsigned char* tag);
-    int update_RomErase(unsigned int address, unsigned int size);
-    int update_RomWrite(unsigned int address, unsigned int, unsigned char* data,
-                        unsigned int dataSize);
 
     void run() override;
 
@@ -79,7 +66,8 @@ public:
     bool isCheckVersionRunning() const { return checkVersionThread.isThreadRunning(); }
 
 private:
-    friend class testSupport::MainComponentProbe; // tests reach the link state through it
+    // Tests reach the engine's own steps, the link and its state through it; a front cannot.
+    friend class testSupport::MainComponentProbe;
 
     void buildDeviceList(juce::ComboBox*& box, const juce::String& boxName,
                          const juce::String& caption, const juce::StringArray& names);
@@ -91,8 +79,6 @@ private:
     void showControls();
     void raiseStop();
     static void waitForWorker(juce::Thread& worker);
-    // Boxes are not shown once the stop is raised: the message thread may be waiting for us.
-    void showError(const juce::String& text);
     // Sets a label from a worker under the message-thread lock; gives up once the stop is raised.
     void setLabelText(juce::Label& label, const juce::String& text);
 

@@ -46,6 +46,11 @@ public:
     // on, then begin, erase and write each planned region, and end the update.
     RunOutcome updateDevice();
 
+private:
+    // Tests reach the steps below and the counters through it; a front runs only the whole runs.
+    friend class testSupport::MainComponentProbe;
+    friend class testSupport::LinkProbe;
+
     // Null after a failure, its notice shown. The stop is no failure: a version read it cuts
     // short counts as read, so a plan still comes back, its device tags whatever the link's buffer
     // last held (null only when the stop cut a read's last attempt); updateDevice() tests the stop
@@ -54,11 +59,6 @@ public:
     int update_RomErase(unsigned int address, unsigned int size);
     int update_RomWrite(unsigned int address, unsigned int, const unsigned char* data,
                         unsigned int dataSize);
-
-private:
-    // Tests reach the counters through these.
-    friend class testSupport::MainComponentProbe;
-    friend class testSupport::LinkProbe;
 
     // Each region's tag on the device beside its image's; nothing after a failure.
     std::optional<VersionReport> readVersionReport();

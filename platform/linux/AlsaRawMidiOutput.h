@@ -1,6 +1,5 @@
 #pragma once
 
-#include "device/CodePacketFrame.h"
 #include "platform/MidiPorts.h"
 #include "platform/StallingOutput.h"
 
@@ -18,10 +17,8 @@ class AlsaRawMidiOutput : public MidiOutputPort, private StallingOutput
 {
 public:
     static constexpr StallLimits stallLimits{std::chrono::seconds(10), std::chrono::seconds(1)};
-    // The kernel buffer asked for: the longest message, a code packet, goes in with one write.
-    static constexpr size_t kernelBufferBytes = 65536;
-    static_assert(CodePacketFrame::largestFrameBytes <= kernelBufferBytes,
-                  "the kernel buffer holds the longest code packet whole");
+    // The kernel buffer asked for: the longest message goes in with one write.
+    static constexpr size_t kernelBufferBytes = longestWholeMessage;
 
     // `deviceName` as alsa-lib names it, e.g. "hw:1,0,0"; null when it cannot be opened (missing,
     // or held by another program).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "device/SysExAssembler.h"
 #include "platform/MidiPorts.h"
+#include "platform/SysExAssembler.h"
 #include "platform/windows/WinMmIn.h"
 
 #include <array>

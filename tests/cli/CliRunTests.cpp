@@ -2,7 +2,7 @@
 #include "cli/ExitCodes.h"
 #include "device/SysExCodecs.h"
 #include "panel/Advice.h"
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 #include "support/UpdateFixture.h"
 #include "update/NoticeTexts.h"
 

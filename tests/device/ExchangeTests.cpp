@@ -456,8 +456,8 @@ TEST_P(LastPollReplyTest, DecidesBetweenAcceptanceAndTimeOutByTheRequestKind)
     int result = 99;
 
     result = c.request == RequestUnderTest::eraseOf4096Bytes
-                 ? rig.engine.update_RomErase(address, packetBytes)
-                 : rig.engine.update_RomWrite(address, 0, data.data(), 5000);
+                 ? probe().eraseRegion(address, packetBytes)
+                 : probe().writeRegion(address, data.data(), 5000);
 
     std::vector<std::string> expectedAddresses;
     for (const int chunk : c.framesByChunk)

@@ -195,7 +195,7 @@ Bytes builtCodePacket(DeviceLink& link, uint32_t address, const Bytes& payload)
 Bytes sentInAnErase(size_t index)
 {
     AcceptingLink link;
-    EXPECT_EQ(link.rig.engine.update_RomErase(subSystemStart, subSystemSize), 0);
+    EXPECT_EQ(LinkProbe(link.rig.engine).eraseRegion(subSystemStart, subSystemSize), 0);
     return link.sent.size() > index ? link.sent[index] : Bytes{};
 }
 
@@ -204,7 +204,7 @@ Bytes sentInAWrite(const Bytes& image, size_t index)
     AcceptingLink link;
     const auto size = static_cast<uint32_t>(image.size());
     LinkProbe(link.rig.engine).totalBytes() = static_cast<int32_t>(size);
-    EXPECT_EQ(link.rig.engine.update_RomWrite(subSystemStart, 0, image.data(), size), 0);
+    EXPECT_EQ(LinkProbe(link.rig.engine).writeRegion(subSystemStart, image.data(), size), 0);
     return link.sent.size() > index ? link.sent[index] : Bytes{};
 }
 

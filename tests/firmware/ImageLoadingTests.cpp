@@ -44,14 +44,14 @@ TEST_F(ImageLoadingTest, ShippedImagesAllLoadWithoutABox)
 
 TEST_F(ImageLoadingTest, NoImageFilesAtAllIsSilent)
 {
-    auto& panel = makePanel();
+    makePanel();
 
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(flags(), (Flags{0, 0, 0, 0, 0}));
     for (const auto& entry : firmwareImages)
     {
         std::array<unsigned char, 5> tag{};
-        EXPECT_EQ(panel.getRomVersion(entry.region, tag.data()), 0);
+        EXPECT_EQ(probe().imageVersion(entry.region, tag.data()), 0);
         EXPECT_STREQ(reinterpret_cast<const char*>(tag.data()), "-.--") << entry.name;
     }
 }

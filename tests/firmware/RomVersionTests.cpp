@@ -34,7 +34,7 @@ protected:
     {
         Tag tag;
         tag.fill(0xEE);
-        EXPECT_EQ(ownedPanel->getRomVersion(region, tag.data()), expectedResult) << region;
+        EXPECT_EQ(probe().imageVersion(region, tag.data()), expectedResult) << region;
         return tag;
     }
 

@@ -11,7 +11,7 @@ namespace testSupport
 {
 EngineRig::EngineRig(const emulator::DeviceSettings& settings)
     : device(settings), engine(
-                            sleeper, [this] { return stopRaised; }, *this)
+                            sleeper, [this] { return stopRaised; }, reports)
 {
     device.setReplySink([this](const juce::MidiMessage& reply)
                         { repliesInFlight.push_back(reply); });
@@ -98,8 +98,6 @@ std::unique_ptr<MidiOutputPort> EngineRig::openOutput(int)
 void EngineRig::stepStarted(const UpdateStep& step)
 {
     steps.push_back(stepLabel(step));
-    if (transcript != nullptr)
-        transcript->stepStarted(step);
 }
 
 void EngineRig::stepsCompleted()
@@ -116,25 +114,5 @@ void EngineRig::bytesWritten(int32_t done, int32_t total)
 void EngineRig::noticeShown(const Notice& notice)
 {
     notices.push_back(notice);
-    if (transcript != nullptr)
-        transcript->noticeShown(notice);
-}
-
-void EngineRig::requestSent(std::span<const uint8_t> body)
-{
-    if (transcript != nullptr)
-        transcript->requestSent(body);
-}
-
-void EngineRig::replyDecoded(int32_t status)
-{
-    if (transcript != nullptr)
-        transcript->replyDecoded(status);
-}
-
-void EngineRig::replyWaitTimedOut(int pollLimit)
-{
-    if (transcript != nullptr)
-        transcript->replyWaitTimedOut(pollLimit);
 }
 } // namespace testSupport

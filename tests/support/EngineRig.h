@@ -3,7 +3,7 @@
 #include "emulator/lib/EmulatedDevice.h"
 #include "support/CountingSleeper.h"
 #include "support/TempResourceDirectory.h"
-#include "update/Transcript.h"
+#include "update/TranscribingListener.h"
 #include "update/UpdateEngine.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,8 @@ public:
 
     emulator::EmulatedDevice device;
     CountingSleeper sleeper;
+    // Writes what the engine reports to a front's transcript once one is set.
+    TranscribingListener reports{*this, [this] { return stopRaised; }};
     UpdateEngine engine;
     std::vector<Notice> notices;
     // The answer to the engine's question before an update; `whenAsked` may act first (raise the
@@ -56,8 +58,6 @@ public:
     int32_t bytesTotal = 0;
     // Runs before the device sees each frame, e.g. to change its faults.
     std::function<void(const juce::MidiMessage&)> beforeDeviceReceives;
-    // Takes what the engine reports as a front's transcript does, when set.
-    Transcript* transcript = nullptr;
 
 private:
     void openPorts();
@@ -68,9 +68,6 @@ private:
     void noticeShown(const Notice& notice) override;
     void planMade(const UpdatePlan& plan) override { plansMade.push_back(plan); }
     bool approveUpdate(const UpdatePlan& plan) override;
-    void requestSent(std::span<const uint8_t> body) override;
-    void replyDecoded(int32_t status) override;
-    void replyWaitTimedOut(int pollLimit) override;
 
     juce::StringArray getInputNames() override { return {"QTR-4"}; }
     juce::StringArray getOutputNames() override { return {"QTR-4"}; }

@@ -79,6 +79,14 @@ public:
     std::atomic<int32_t>& deviceId() { return link.deviceId; }
     unsigned char* sendBuffer() { return link.sendBuffer.data(); }
     int32_t& totalBytes() { return engine.totalBytes; }
+    int eraseRegion(unsigned int address, unsigned int size)
+    {
+        return engine.update_RomErase(address, size);
+    }
+    int writeRegion(unsigned int address, const unsigned char* data, unsigned int dataSize)
+    {
+        return engine.update_RomWrite(address, 0, data, dataSize);
+    }
 
 private:
     UpdateEngine& engine;

@@ -24,6 +24,16 @@ public:
     std::array<juce::MemoryBlock, MainComponent::imageCount>& images() { return firmware.images; }
     // The link's own exchanges, which no front calls: only the engine's runs do.
     DeviceLink& deviceLink() { return link; }
+    // The engine's steps, which no front calls: only its whole runs do.
+    int eraseRegion(unsigned int address, unsigned int size)
+    {
+        return engine.update_RomErase(address, size);
+    }
+    int writeRegion(unsigned int address, const unsigned char* data, unsigned int dataSize)
+    {
+        return engine.update_RomWrite(address, 0, data, dataSize);
+    }
+    int imageVersion(int region, unsigned char* tag) { return firmware.getRomVersion(region, tag); }
     MidiInputPort* midiInput() { return link.input(); }
     MidiOutputPort* midiOutput() { return link.output(); }
     CheckVersionThread& checkVersionThread() { return panel.checkVersionThread; }

@@ -21,8 +21,8 @@ std::ostream& operator<<(std::ostream& os, const Packet& p)
 }
 } // namespace
 
-// update_RomWrite and update_RomErase called directly, on a worker thread as in an update, against
-// a device already in its update.
+// The engine's write and erase steps called directly (through the probe), on a worker thread as
+// in an update, against a device already in its update.
 class RegionWriteTest : public UpdateFixture
 {
 protected:
@@ -73,8 +73,8 @@ TEST_F(RegionWriteTest, TenThousandBytesGoOutInPacketsOfAtMost4096)
     const int result = onWorker(
         [&]
         {
-            panel().update_RomErase(address, DeviceFirmData::getDspRomDataSize());
-            return panel().update_RomWrite(address, 0, data.data(), 10000);
+            probe().eraseRegion(address, DeviceFirmData::getDspRomDataSize());
+            return probe().writeRegion(address, data.data(), 10000);
         });
 
     EXPECT_EQ(result, 0);
@@ -92,7 +92,7 @@ TEST_F(RegionWriteTest, NothingToWriteStillSendsOneEmptyPacket)
     const uint32_t address = DeviceFirmData::getCpldRomDataAddress();
     unsigned char nothing = 0;
 
-    const int result = onWorker([&] { return panel().update_RomWrite(address, 0, &nothing, 0); });
+    const int result = onWorker([&] { return probe().writeRegion(address, &nothing, 0); });
 
     EXPECT_EQ(result, 0);
     EXPECT_EQ(packetsSent(), (std::vector<Packet>{{address, 0}}));
@@ -102,7 +102,7 @@ TEST_F(RegionWriteTest, RegionOfExactly4096BytesGetsOneErase)
 {
     const uint32_t address = DeviceFirmData::getBootRomDataAddress();
 
-    const int result = onWorker([&] { return panel().update_RomErase(address, 4096); });
+    const int result = onWorker([&] { return probe().eraseRegion(address, 4096); });
 
     EXPECT_EQ(result, 0);
     const auto erases = framesOfKind(RequestKind::Erase);
@@ -122,15 +122,15 @@ TEST_F(RegionWriteTest, DoneBytesCountOnAcrossRegions)
     onWorker(
         [&]
         {
-            panel().update_RomErase(first, DeviceFirmData::getDspRomDataSize());
-            panel().update_RomErase(second, DeviceFirmData::getCpldRomDataSize());
-            panel().update_RomWrite(first, 0, data.data(), 5000);
+            probe().eraseRegion(first, DeviceFirmData::getDspRomDataSize());
+            probe().eraseRegion(second, DeviceFirmData::getCpldRomDataSize());
+            probe().writeRegion(first, data.data(), 5000);
             return 0;
         });
     EXPECT_EQ(panel().getByteCountLabel()->getText(), "5000/10000");
     EXPECT_EQ(panel().getProgress(), 0.5);
 
-    onWorker([&] { return panel().update_RomWrite(second, 0, data.data(), 5000); });
+    onWorker([&] { return probe().writeRegion(second, data.data(), 5000); });
     EXPECT_EQ(panel().getByteCountLabel()->getText(), "10000/10000");
     EXPECT_EQ(panel().getProgress(), 1.0);
 }

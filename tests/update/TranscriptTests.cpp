@@ -138,7 +138,7 @@ TEST(Transcript, AWholeUpdateInTheOrderOfItsExchanges)
                               return Clock::time_point{} +
                                      std::chrono::milliseconds(engine.sleeper.sleptMilliseconds);
                           });
-    engine.transcript = &transcript;
+    engine.reports.setTranscript(&transcript);
 
     ASSERT_EQ(engine.updateDevice(), RunOutcome::completed);
 

@@ -4,7 +4,7 @@
 //   expected-version-report RESOURCE_DIRECTORY
 #include "emulator/lib/DeviceSettings.h"
 #include "firmware/FirmwareImages.h"
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 #include "update/VersionReport.h"
 
 #include <juce_core/juce_core.h>

@@ -6,7 +6,7 @@
 #include "panel/ProgressBarText.h"
 #include "panel/RunStart.h"
 #include "platform/ResourceDirectory.h"
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 #include "update/PlanWords.h"
 #include "update/UpdateDuration.h"
 #include "web/front/PageImports.h"
@@ -49,7 +49,7 @@ std::string utcTimeNow()
 
 WebPanel::WebPanel()
     : engine(
-          sleeper, [this] { return stopRaised; }, *this)
+          sleeper, [this] { return stopRaised; }, reports)
 {
 }
 
@@ -98,7 +98,7 @@ bool WebPanel::startRun(PanelControls::Worker worker, int input, int output)
                            portForTranscript(midi.getOutputNames(), output));
     if (const char* failure = openPortsForRun(engine.link(), midi, input, output))
     {
-        showError(failure);
+        engine.link().showError(failure, NoticeKind::portNotOpened);
         // In qtr4-cli's word for a run whose ports would not open.
         transcript.note("end", "no-port");
         return false;
@@ -172,16 +172,8 @@ void WebPanel::showControls()
     qtr_show_controls(bits, controls.noDeviceHint ? 1 : 0);
 }
 
-void WebPanel::showError(const char* text)
-{
-    transcript.notice(PanelText::portErrorTitle, text);
-    if (!stopRaised)
-        qtr_show_notice(1, PanelText::portErrorTitle, text, 0, adviceOrNothing(text));
-}
-
 void WebPanel::stepStarted(const UpdateStep& step)
 {
-    transcript.stepStarted(step);
     qtr_show_step(stepLabel(step).c_str());
 }
 
@@ -192,15 +184,13 @@ void WebPanel::stepsCompleted()
 
 void WebPanel::bytesWritten(int32_t done, int32_t total)
 {
-    // With nothing to write at all, the one accepted empty packet completes the update.
-    const double fraction = total > 0 ? static_cast<double>(done) / total : 1.0;
+    const double fraction = ProgressBarText::writtenFraction(done, total);
     qtr_show_bytes(fraction, PanelText::byteCount(done, total).c_str(),
                    ProgressBarText::percentage(fraction).c_str());
 }
 
 void WebPanel::noticeShown(const Notice& notice)
 {
-    transcript.noticeShown(notice);
     const bool report = notice.kind == NoticeKind::versionReport;
     const std::string text =
         report ? tabbedColumnsAsPlainText(juce::String(notice.text)).toStdString() : notice.text;

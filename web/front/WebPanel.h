@@ -4,6 +4,7 @@
 #include "platform/web/WallClockSleeper.h"
 #include "platform/web/WebMidiPorts.h"
 #include "update/KeptTranscript.h"
+#include "update/TranscribingListener.h"
 #include "update/Transcript.h"
 #include "update/UpdateEngine.h"
 
@@ -42,7 +43,6 @@ private:
     // Lists the ports again and shows them; true when both lists hold one.
     bool showLists();
     void showControls();
-    void showError(const char* text);
     // A port's name as the transcript gives it: only the device's own names are written.
     std::string portForTranscript(const juce::StringArray& names, int index) const;
 
@@ -53,9 +53,6 @@ private:
     // The page's confirmation: a page can be closed, or its browser may cut long messages (Linux),
     // so nothing is erased before the person has seen the plan and agreed to it.
     bool approveUpdate(const UpdatePlan& plan) override;
-    void requestSent(std::span<const uint8_t> body) override { transcript.requestSent(body); }
-    void replyDecoded(int32_t status) override { transcript.replyDecoded(status); }
-    void replyWaitTimedOut(int pollLimit) override { transcript.replyWaitTimedOut(pollLimit); }
 
     // A whole update is about 1,500 lines (70 KB) and a version check about 15, so a session keeps
     // every line unless its update sends most packets several times, or it runs a thousand
@@ -66,6 +63,7 @@ private:
     WebMidiPorts midi;
     WallClockSleeper sleeper = WallClockSleeper::inBrowser();
     bool stopRaised = false;
+    TranscribingListener reports{*this, [this] { return stopRaised; }, &transcript};
     UpdateEngine engine;
     PanelControls controls;
     // What the device holds once the plan the person agreed to last has been carried out.

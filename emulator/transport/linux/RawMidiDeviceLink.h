@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/SysExAssembler.h"
 #include "emulator/lib/EmulatedDevice.h"
 #include "emulator/transport/linux/AlsaRawMidiInput.h"
+#include "platform/SysExAssembler.h"
 #include "platform/linux/AlsaRawMidiOutput.h"
 
 #include <atomic>

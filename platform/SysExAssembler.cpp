@@ -1,4 +1,4 @@
-#include "device/SysExAssembler.h"
+#include "platform/SysExAssembler.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,5 +1,5 @@
 #include "device/DeviceFirmData.h"
-#include "platform/TabbedText.h"
+#include "presentation/TabbedText.h"
 #include "update/VersionReport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "device/SysExAssembler.h"
+#include "platform/SysExAssembler.h"
 #include "support/ByteHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 
 #include <algorithm>
 #include <cmath>

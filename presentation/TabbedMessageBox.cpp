@@ -1,6 +1,4 @@
-#include "platform/TabbedMessageBox.h"
-
-#include "platform/MessageBoxes.h"
+#include "presentation/TabbedMessageBox.h"
 
 #include <cmath>
 
@@ -13,11 +11,11 @@ constexpr int rightMargin = 40;
 } // namespace
 
 TabbedMessageBox::TabbedMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
-                                   const juce::String& messageText)
+                                   const juce::String& messageText, const juce::String& buttonText)
     : juce::AlertWindow(title, {}, icon), font(getLookAndFeel().getAlertWindowMessageFont()),
       table(messageText, font, findColour(juce::AlertWindow::textColourId))
 {
-    addButton(MessageBoxes::okButtonText, 0, juce::KeyPress(juce::KeyPress::escapeKey),
+    addButton(buttonText, 0, juce::KeyPress(juce::KeyPress::escapeKey),
               juce::KeyPress(juce::KeyPress::returnKey));
 
     table.setInterceptsMouseClicks(false, false);

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/TabbedText.h"
+#include "presentation/TabbedText.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A message box like AlertWindow::showMessageBox's, whose message stands in columns at its tabs
-// (see TabbedText): the same icon, title, "OK" button and keys; only the message is drawn by a
+// (see TabbedText): the same icon, title, one button and keys; only the message is drawn by a
 // component of its own, where the box would draw its text.
 class TabbedMessageBox : public juce::AlertWindow, private juce::ComponentListener
 {
 public:
     TabbedMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
-                     const juce::String& messageText);
+                     const juce::String& messageText, const juce::String& buttonText);
     ~TabbedMessageBox() override;
 
     const TabbedText& message() const { return table; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TabbedColumns.h"
+#include "presentation/TabbedColumns.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

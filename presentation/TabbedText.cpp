@@ -1,4 +1,4 @@
-#include "platform/TabbedText.h"
+#include "presentation/TabbedText.h"
 
 #include <algorithm>
 #include <cmath>
