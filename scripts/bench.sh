@@ -2,7 +2,9 @@
 # Builds the benchmarks in Release (build-bench/, or $BENCH_BUILD_DIR), runs each measurement
 # $BENCH_RUNS times (default 5), prints the table of min / median / max and writes it to
 # build-bench/bench-results/summary.md. Without a display it runs under Xvfb, because the
-# start-up and idle figures need the window on a screen. Takes about 35 minutes.
+# start-up and idle figures need the window on a screen. Takes about 20 minutes with the Release
+# build already in the compiler cache (each of the five runs about 4 minutes, most of it the two
+# realistic updates of about 90 s each), and the build's time more without it.
 # $BENCH_MODES picks measurements (default: all, "codecs" being the codec benchmark). Each run
 # takes every chosen measurement once, so that a slow spell of the machine falls on all of them;
 # with BENCH_TOGETHER=1 a run's measurements run side by side, which on a busy machine puts the
