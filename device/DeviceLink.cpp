@@ -26,6 +26,7 @@ DeviceLink::PortsOpened DeviceLink::openPorts(MidiPortSystem& midi, int input, i
     if (midiInput == nullptr)
         return PortsOpened::inputFailed;
     midiInput->start();
+    forgiveOwedReplies();
 
     midiOutput.reset();
     midiOutput = midi.openOutput(output);

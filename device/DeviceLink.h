@@ -103,6 +103,7 @@ private:
     // Late replies: see LateReplies.cpp.
     void startRequestUnlessResent(int pollLimit);
     void dropLateReplies();
+    void forgiveOwedReplies();
     int32_t owedReplies() const;
     bool acceptedSinceRequestStarted() const;
 

@@ -16,8 +16,7 @@ void DeviceLink::startRequestUnlessResent(int pollLimit)
         return;
     if (owedReplies() > 0)
         dropLateReplies();
-    // Whatever did not come within the bound is taken as lost.
-    requestsSent = tally.replies.load(std::memory_order_acquire);
+    forgiveOwedReplies();
     acceptancesBeforeRequest = tally.acceptances.load(std::memory_order_acquire);
     lastRequestPollLimit = pollLimit;
 }
@@ -42,6 +41,14 @@ void DeviceLink::dropLateReplies()
         seen = now;
     }
     fs_wp = writePosition;
+}
+
+// Whatever did not come within the bound is taken as lost. So is whatever the run before still
+// owed when a run opens the ports again: that run ended only after its own waits, and a person
+// who starts another should not wait once more for a device that was unplugged in between.
+void DeviceLink::forgiveOwedReplies()
+{
+    requestsSent = tally.replies.load(std::memory_order_acquire);
 }
 
 int32_t DeviceLink::owedReplies() const

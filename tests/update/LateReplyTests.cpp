@@ -285,3 +285,30 @@ TEST_F(LostReplyTest, TheStopEndsTheWaitForTheQuietInput)
     EXPECT_EQ(erasesSentAtSleep.size(), 2u);
     EXPECT_TRUE(rig.notices.empty());
 }
+
+TEST(LateReplyAcrossRuns, ANewRunOwesNothingToTheRunBefore)
+{
+    EngineRig rig;
+    rig.installImages();
+    ReplyFaults silent;
+    silent.dropReplies = ReplyFaults::always;
+    rig.device.setFaults(RequestKind::DirectRead, silent);
+    ASSERT_EQ(rig.checkVersions(), RunOutcome::failed);
+    ASSERT_EQ(rig.notices.size(), 1u);
+    EXPECT_EQ(rig.notices[0].text, NoticeText::readOrEraseTimeOut);
+
+    rig.device.setFaults(RequestKind::DirectRead, {});
+    long long identitySentAt = -1;
+    rig.beforeDeviceReceives = [&](const juce::MidiMessage& sent)
+    {
+        if (identitySentAt < 0 &&
+            requestKindOf({sent.getRawData(), static_cast<size_t>(sent.getRawDataSize())},
+                          DeviceSettings{}.midiDeviceId,
+                          DeviceSettings{}.deviceByte) == RequestKind::Identity)
+            identitySentAt = rig.sleeper.sleeps.load();
+    };
+    const long long secondRunStarts = rig.sleeper.sleeps.load();
+
+    EXPECT_EQ(rig.checkVersions(), RunOutcome::completed);
+    EXPECT_EQ(identitySentAt, secondRunStarts);
+}
