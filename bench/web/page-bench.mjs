@@ -134,7 +134,9 @@ try {
       await context.close();
       await rm(folder, { recursive: true, force: true });
     }
-    console.log(`${name}: longest main-thread task median ${median(longest).toFixed(0)} ms (${longest.map((ms) => ms.toFixed(0)).join(', ')})`);
+    // The browser reports only long tasks: 0 stands for none.
+    const shown = (ms) => (ms > 0 ? `${ms.toFixed(0)} ms` : 'none over 50 ms');
+    console.log(`${name}: longest main-thread task, median ${shown(median(longest))} (${longest.map(shown).join(', ')})`);
   }
 } finally {
   await browser.close();
