@@ -7,7 +7,6 @@ import { installFakeMidi } from './fake-midi.mjs';
 import {
   confirmationsOf,
   dismissDialog,
-  enabledControls,
   expectNoAccessibilityViolations,
   openDialog,
   openPage,
@@ -100,8 +99,9 @@ describe('ports that settle late, as a browser’s do', () => {
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
     assert.deepEqual(await answersGiven(page), ['update']);
-    const state = await panelState(page);
-    assert.deepEqual([state.step, state.progress, state.progressText], ['Complete!', 1, '100%']);
+    await waitForPanel(page, (state) => state.step === 'Complete!' && state.progress === 1 && state.progressText === '100%', {
+      what: 'the step "Complete!" and a full bar',
+    });
     await dismissDialog(page);
     await waitForControls(page, ['exit']);
     const requests = await requestsSeen(page);
@@ -200,7 +200,7 @@ describe('the confirmation before anything is erased', () => {
     assert.deepEqual(shown.buttons, ['Cancel', 'Update']);
     assert.ok(shown.modal);
     assert.equal(shown.focused, 'confirm-cancel');
-    assert.deepEqual(enabledControls(await panelState(page)), []);
+    await waitForControls(page, []);
 
     assert.equal(asked.plan, [...shown.regions, shown.summary].join('\n'));
     await page.click('#confirm-cancel');
@@ -357,7 +357,8 @@ describe('a device plugged in or out after a run', () => {
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
       await waitForPanel(page, (state) => state.input.options.length + state.output.options.length === 0, { what: 'the device leaves both lists' });
-      assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? withoutDevice : ending.after);
+      // The controls follow the lists in a task of their own.
+      await waitForControls(page, ending.after.length === 6 ? withoutDevice : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
       await waitForPanel(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, { what: 'the device back in both lists' });
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
