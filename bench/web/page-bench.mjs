@@ -1,15 +1,18 @@
 // The web page's figures in headless Chromium: a whole update against the realistic emulated
 // device (wall time beside the time the device itself needed), the page's start until its lists
-// are shown, what a visitor downloads besides the images, and how long a silent device takes to
-// time out.
+// are shown, what a visitor downloads besides the images, how long a silent device takes to time
+// out, and the longest main-thread task of an update against the instant device, alone and with
+// two saves of the log while it writes.
 //   QTR_SITE_DIR=build-web/site BENCH_RUNS=3 node bench/web/page-bench.mjs
 // With --smoke (or QTR_BENCH_SHORT=1) each figure is taken once and the update runs against the
 // emulated device without its timing model: a check that the benchmark still runs through, for
 // CI, whose figures mean nothing.
+import { rm } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite } from '../../tests/web/site-server.mjs';
-import { confirmationsOf, launchBrowser, openDialog, openPage, pressUpdate, waitUntilReady } from '../../tests/web/page-driver.mjs';
+import { downloadFolder, emptyFolder, savedFile } from '../../tests/web/downloads.mjs';
+import { confirmationsOf, launchBrowser, openDialog, openPage, pressUpdate, waitInPage, waitUntilReady } from '../../tests/web/page-driver.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
@@ -18,6 +21,7 @@ const runs = smoke ? 1 : Number(process.env.BENCH_RUNS ?? 3);
 const deviceModel = smoke ? '' : '--realistic';
 const modelName = smoke ? 'instant' : 'realistic';
 
+const { texts } = await import('../../web/site/js/texts.js');
 const site = await serveSite(siteFolder);
 const browser = await launchBrowser({ name: 'chromium' });
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -93,6 +97,47 @@ try {
     await context.close();
   }
   if (ratios.length) console.log(`${modelName} update: median wall / device-bound minimum ${median(ratios).toFixed(4)}`);
+
+  // The main thread from the press on "Execute" to the last box, against the instant device (the
+  // page's own demo), and with two saves of the log while it writes (each packet then takes 4 ms
+  // in the flash, so that the saves fall inside the run). The browser calls a task over 50 ms long.
+  const saveDuringTheRun = async (page, folder) => {
+    await waitInPage(page, () => /Writing/.test(document.getElementById('step').textContent), { timeout: 60000, what: 'a "Writing" step' });
+    for (let save = 0; save < 2; ++save) {
+      await emptyFolder(folder);
+      await page.click('#save-log');
+      await savedFile(folder, texts.logFileName, 60000);
+    }
+  };
+  for (const { name, options, during } of [
+    { name: 'instant update', options: '', during: null },
+    { name: 'instant update with two log saves', options: '--program-ms-per-packet 4', during: saveDuringTheRun },
+  ]) {
+    const longest = [];
+    for (let run = 0; run < runs; ++run) {
+      const folder = downloadFolder();
+      const query = options ? `?demo=${encodeURIComponent(options)}` : '?demo';
+      const { page, context } = await openPage(browser, `${site.origin}/${query}`, { downloads: folder });
+      await waitUntilReady(page);
+      const pressed = await page.evaluate(() => performance.now());
+      await page.click('#execute');
+      await pressUpdate(page);
+      if (during) await during(page, folder);
+      const box = await openDialog(page, 600000);
+      if (box.text !== 'Firmware update completed!') throw new Error(`the update ended with "${box.text}"`);
+      longest.push(
+        await page.evaluate(
+          (from) => Math.max(0, ...window.qtr4Record.longTasks.filter((task) => task.start >= from).map((task) => task.duration)),
+          pressed,
+        ),
+      );
+      await context.close();
+      await rm(folder, { recursive: true, force: true });
+    }
+    // The browser reports only long tasks: 0 stands for none.
+    const shown = (ms) => (ms > 0 ? `${ms.toFixed(0)} ms` : 'none over 50 ms');
+    console.log(`${name}: longest main-thread task, median ${shown(median(longest))} (${longest.map(shown).join(', ')})`);
+  }
 } finally {
   await browser.close();
   await site.close();

@@ -2,6 +2,7 @@
 // to agree to, the versions the device holds after it, and how long it is expected to take.
 
 #include "device/DeviceFirmData.h"
+#include "firmware/VersionTag.h"
 #include "update/PlanText.h"
 #include "update/PlanWords.h"
 #include "update/UpdateDuration.h"
@@ -35,9 +36,15 @@ struct Seen
 {
     int region;
     std::optional<std::string> device; // null: not read
-    std::string image;
+    std::optional<std::string> image;  // null: its image could not be loaded
     uint32_t written;
 };
+
+// The image's tag as the image set gives it: an image it could not load has none.
+TagBytes imageTag(const std::optional<std::string>& image)
+{
+    return tag(image ? *image : VersionTag::unavailable);
+}
 
 UpdatePlan planOf(const std::vector<Seen>& seen)
 {
@@ -49,7 +56,7 @@ UpdatePlan planOf(const std::vector<Seen>& seen)
         planned.deviceTagRead = entry.device.has_value();
         if (entry.device)
             planned.deviceTag = *entry.device == "erased" ? erasedTag() : tag(*entry.device);
-        planned.imageTag = tag(entry.image);
+        planned.imageTag = imageTag(entry.image);
         planned.rewritten = entry.written > 0;
         plan.regions.push_back(planned);
         if (!planned.rewritten)
@@ -116,11 +123,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // System's image missing: nothing is rewritten, the plan has no step.
                     PlanCase{"NothingToWrite",
                              {{RomRegion::SubSystem, "1.32", "1.32", 0},
-                              {RomRegion::System, std::nullopt, "-.--", 0}},
+                              {RomRegion::System, std::nullopt, std::nullopt, 0}},
                              "Update plan:\n"
                              "  UPDATER  1.32 -> 1.32  unchanged\n"
                              "  MAIN     (not read) -> -.--  unchanged\n"
                              "Total: 0 regions, 0 bytes\n"},
+                    // A region whose image could not be loaded stays as the device holds it.
+                    PlanCase{"AnImageThatCouldNotBeLoaded",
+                             {{RomRegion::Dsp, "1.00", std::nullopt, 0},
+                              {RomRegion::Cpld, "1.00", "1.01", 151552}},
+                             "Update plan:\n"
+                             "  DSP      1.00 -> -.--  unchanged\n"
+                             "  CPLD     1.00 -> 1.01  write 151552 bytes\n"
+                             "Total: 1 regions, 151552 bytes\n"},
                     // An erased tag reads as "-.--"; a byte that is not printable as '?'.
                     PlanCase{"ErasedAndDamagedDeviceTags",
                              {{RomRegion::Boot, "erased", "1.10", 131072},
@@ -171,13 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "BOOT: 1.00 now, 1.10 after the update",
                                "MAIN: rewritten by every update, 2.04 after it"},
                               "UPDATER 1.32, BOOT 1.10, MAIN 2.04"},
-                    // An image that could not be loaded leaves its region as the device holds it.
+                    // An image that could not be loaded leaves its region as the device holds it,
+                    // even an erased one, whose tag reads as the missing image's does.
                     WordsCase{"ImagesThatCouldNotBeLoaded",
-                              {{RomRegion::Cpld, "1.00", "1.01", 0},
-                               {RomRegion::System, std::nullopt, "-.--", 0}},
+                              {{RomRegion::Cpld, "1.00", std::nullopt, 0},
+                               {RomRegion::Dsp, "erased", std::nullopt, 0},
+                               {RomRegion::System, std::nullopt, std::nullopt, 0}},
                               {"CPLD: 1.00 now, left as it is: its image could not be loaded",
+                               "DSP: -.-- now, left as it is: its image could not be loaded",
                                "MAIN: left as it is: its image could not be loaded"},
-                              "CPLD 1.00"},
+                              "CPLD 1.00, DSP -.--"},
                     WordsCase{"ErasedDeviceTag",
                               {{RomRegion::Boot, "erased", "1.10", 131072}},
                               {"BOOT: -.-- now, 1.10 after the update"},

@@ -1,4 +1,6 @@
+#include "platform/JuceMessageBoxes.h"
 #include "platform/ThreadSleeper.h"
+#include "support/BoxRefusingLookAndFeel.h"
 #include "support/UpdateFixture.h"
 
 #include <thread>
@@ -36,10 +38,11 @@ class TeardownTest : public UpdateFixture
 {
 protected:
     // Real 1 ms polls: the worker really is in its wait when the panel goes.
-    MainComponent& makeRealTimePanel()
+    MainComponent& makeRealTimePanel() { return makeRealTimePanel(boxes); }
+    MainComponent& makeRealTimePanel(MessageBoxes& panelBoxes)
     {
         ownedPanel = std::make_unique<MainComponent>(
-            Seams{ports, boxes, realSleeper, resourceDirectory.resources()});
+            Seams{ports, panelBoxes, realSleeper, resourceDirectory.resources()});
         pumpFor(5);
         return *ownedPanel;
     }
@@ -128,26 +131,53 @@ INSTANTIATE_TEST_SUITE_P(
         TeardownCase{"VersionCheckReads", Worker::versionCheck, RequestKind::DirectRead, 3}),
     [](const testing::TestParamInfo<TeardownCase>& p) { return std::string(p.param.name); });
 
+namespace
+{
+// The shipping boxes behind a record: each box is recorded, then held until the test lets it go
+// on to JuceMessageBoxes, so that the test has stopped running the message loop by the time the
+// box's message is posted (without a screen, that box could not be shown).
+class HeldShippingBoxes : public MessageBoxes
+{
+public:
+    explicit HeldShippingBoxes(RecordingMessageBoxes& recordTo) : record(recordTo) {}
+
+    void show(juce::MessageBoxIconType icon, const juce::String& title,
+              const juce::String& text) override
+    {
+        record.show(icon, title, text);
+        asked = true;
+        if (released.wait(20000))
+            shipping.show(icon, title, text);
+    }
+
+    std::atomic<bool> asked{false};
+    juce::WaitableEvent released;
+
+private:
+    RecordingMessageBoxes& record;
+    JuceMessageBoxes shipping;
+};
+} // namespace
+
 TEST_F(TeardownTest, WhileAMessageBoxIsWaiting)
 {
     installImages();
     auto settings = DeviceSettings{};
     settings.versionUpMode = false; // the run ends in "Please set the Version-up mode."
     makeDevice(settings);
-    std::atomic<bool> boxUp{false};
-    // Like the shipping boxes: a worker waiting for its box gives up once it is told to stop.
-    boxes.onShow = [&](const RecordingMessageBoxes::Box&)
-    {
-        boxUp = true;
-        while (!juce::Thread::currentThreadShouldExit())
-            juce::Thread::sleep(1);
-    };
-    auto& panel = makeRealTimePanel();
+    HeldShippingBoxes shippingBoxes(boxes);
+    auto& panel = makeRealTimePanel(shippingBoxes);
 
     panel.getExecuteButton()->triggerClick();
-    ASSERT_TRUE(pumpUntil([&] { return boxUp.load(); }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return shippingBoxes.asked.load(); }, 20000));
+    // The message loop runs no more until the panel has gone: the worker waits in
+    // JuceMessageBoxes for a box that cannot start, and only its give-up on the stop lets it end.
+    shippingBoxes.released.signal();
+    BoxRefusingLookAndFeel lookAndFeel;
 
     expectClosedCleanly(destroyPanel());
+    lookAndFeel.pumpFor(100); // the box's message, posted before the stop, is handled now
+    EXPECT_EQ(lookAndFeel.boxesAsked(), 0) << "a box after the stop";
 }
 
 TEST_F(TeardownTest, WhileTheWorkerWaitsForTheMessageThreadLock)

@@ -114,15 +114,21 @@ TEST(Transcript, AReplyToAReadGivesTheBytesItBrought)
 TEST(Transcript, StepsAndNoticesInTheWordsTheFrontsShow)
 {
     TranscriptRig rig;
-    UpdateStep step{2, 4, {}};
-    step.process.region = RomRegion::Dsp;
-    rig.transcript.stepStarted(step);
+    UpdateStep erase{2, 4, {}};
+    erase.process.type = 0;
+    erase.process.region = RomRegion::Dsp;
+    UpdateStep write{3, 4, {}};
+    write.process.type = 1;
+    write.process.region = RomRegion::Cpld;
+    rig.transcript.stepStarted(erase);
+    rig.transcript.stepStarted(write);
     rig.transcript.noticeShown(
         {NoticeIcon::warning, "ERROR", "Time out error(4)", NoticeKind::timeOut});
 
-    ASSERT_EQ(rig.lines.size(), 2u);
-    EXPECT_EQ(rig.lines[0], "     0.000 step    " + stepLabel(step) + " DSP\n");
-    EXPECT_EQ(rig.lines[1], "     0.000 notice  ERROR: Time out error(4)\n");
+    EXPECT_EQ(rig.lines,
+              (std::vector<std::string>{"     0.000 step    2/4 Erasing... DSP\n",
+                                        "     0.000 step    3/4 Writing... CPLD\n",
+                                        "     0.000 notice  ERROR: Time out error(4)\n"}));
 }
 
 // A whole update of every region against the emulated device, one code packet lost on its way:

@@ -41,7 +41,7 @@ const settledMs = 150;
 
 // Waits until the folder holds exactly the file `name`, whole, and resolves to its text; fails with
 // what the folder holds after `timeout` ms.
-export async function savedFile(folder, name, timeout = 10000) {
+export async function savedFile(folder, name, timeout = 30000) {
   const deadline = performance.now() + timeout;
   let text = null;
   let since = 0;

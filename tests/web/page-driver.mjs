@@ -104,7 +104,7 @@ export async function pressUpdate(page) {
       const shown = window.qtr4Record.confirmations.at(-1);
       return shown?.answer === null && performance.now() > shown.shownAt + guard;
     },
-    { timeout: 5000, what: 'the confirmation open for its guard time' },
+    { timeout: 30000, what: 'the confirmation open for its guard time' },
     guardMs,
   );
   await page.click('#confirm-update');
@@ -120,7 +120,7 @@ export async function changesOf(page, id) {
 // after `timeout` ms fails with `what` and the last value. Puppeteer's waitForFunction is not used:
 // its helper builds a function from text in the page, which the page's Content-Security-Policy
 // forbids and Firefox 140 enforces on it.
-export async function waitInPage(page, condition, { timeout = 10000, what = 'the expected page', interval = 10 } = {}, ...args) {
+export async function waitInPage(page, condition, { timeout = 30000, what = 'the expected page', interval = 10 } = {}, ...args) {
   const deadline = performance.now() + timeout;
   for (;;) {
     const value = await page.evaluate(condition, ...args);
@@ -189,7 +189,7 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 // with `what` and the last state seen (`describe` picks what of it to show). The page changes its
 // controls in tasks of its own after a click, a box closing, a plug event or a reply, so a single
 // read can come too early.
-export async function waitForPanel(page, matches, { timeout = 10000, what = 'the expected panel', describe = null } = {}) {
+export async function waitForPanel(page, matches, { timeout = 30000, what = 'the expected panel', describe = null } = {}) {
   const deadline = performance.now() + timeout;
   for (;;) {
     const state = await panelState(page);
@@ -214,7 +214,7 @@ export async function demoFlashCheck(page) {
 }
 
 // Waits until exactly `expected` (names as enabledControls gives them) can be used.
-export async function waitForControls(page, expected, timeout = 10000) {
+export async function waitForControls(page, expected, timeout = 30000) {
   return waitForPanel(page, (state) => isDeepStrictEqual(enabledControls(state), expected), {
     timeout,
     what: `the enabled controls ${JSON.stringify(expected)}`,
@@ -223,7 +223,7 @@ export async function waitForControls(page, expected, timeout = 10000) {
 }
 
 // Waits until the element with `id` has the focus; fails with the one that has it.
-export async function waitForFocus(page, id, timeout = 10000) {
+export async function waitForFocus(page, id, timeout = 30000) {
   const deadline = performance.now() + timeout;
   for (;;) {
     const focused = await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName);
@@ -310,7 +310,7 @@ export async function setViewportSize(page, size) {
   const context = page.mainFrame().browsingContext;
   if (context) await context.setViewport({ viewport: size });
   else await page.setViewport(size);
-  await waitInPage(page, (width) => window.innerWidth === width, { timeout: 5000, what: `a viewport ${size.width} px wide` }, size.width);
+  await waitInPage(page, (width) => window.innerWidth === width, { timeout: 30000, what: `a viewport ${size.width} px wide` }, size.width);
 }
 
 // Runs axe-core (injected here, never part of the site) on the page as it stands, at each of

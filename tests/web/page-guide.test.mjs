@@ -207,7 +207,7 @@ describe('the note on Linux', () => {
           const details = document.querySelector(`${selector} .sequencer-note details`);
           return details.open && [...details.children].every((child) => child.checkVisibility()) && details.textContent;
         },
-        { timeout: 5000, what: 'the disclosure open' },
+        { timeout: 30000, what: 'the disclosure open' },
         place.container,
       );
       // Its numbers and words come from the engine and the page's trials.
@@ -265,7 +265,7 @@ describe('the command to copy', () => {
           const button = document.querySelector('#platform-note .copy-line button');
           return button.textContent === said && { copied: window.qtr4Copied, selected: window.getSelection().toString() };
         },
-        { timeout: 5000, what: `the button saying "${clipboard.said}"` },
+        { timeout: 30000, what: `the button saying "${clipboard.said}"` },
         clipboard.said,
       );
       if (clipboard.refuses) assert.deepEqual(after, { copied: [], selected: texts.sequencerCommand });

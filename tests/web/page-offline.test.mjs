@@ -163,14 +163,16 @@ describe('a later visit', () => {
         await host.stop();
         return;
       }
-      const requestsBefore = host.site?.requests.length;
+      if (host.site) host.site.requests.length = 0;
       await recordChanges(page);
       await page.goto(`${host.origin}/?demo`);
       await waitUntilReady(page);
       const box = await versionCheckBox(page);
       assert.equal(box.title, 'Version');
       assert.match(box.text, /^MAIN:\s+\S+ -> \S+$/m);
-      if (host.site) assert.equal(host.site.requests.length, requestsBefore, `nothing reached the host: ${host.site.requests.slice(requestsBefore)}`);
+      // The browser may still ask for the worker's own script (its check for a new version), which
+      // the worker does not answer; no file of the page reaches it.
+      if (host.site) assert.deepEqual(host.site.requests.filter((name) => name !== 'sw.js'), [], 'nothing of the page reached the host');
       await context.close();
       await host.stop();
     });
@@ -292,7 +294,8 @@ describe('a new version of the site', () => {
   test('found during an update: nothing is taken and nothing offered until the run ends; then Reload takes it', async () => {
     const newer = await changedSite('newer');
     const host = await hostAt(siteFolder);
-    const url = `${host.origin}/?demo=${encodeURIComponent('--program-ms-per-packet 10')}`;
+    // 30 ms in the flash per packet: 22 s of writing, in which a busy machine installs the new version.
+    const url = `${host.origin}/?demo=${encodeURIComponent('--program-ms-per-packet 30')}`;
     const { page: first, context } = await firstVisit(url);
     await first.close();
     const page = await laterVisit(context, url);
@@ -329,7 +332,8 @@ describe('a new version of the site', () => {
   test('taken in another tab during this tab’s update: this one runs on in its version, then offers to reload', async () => {
     const newer = await changedSite('newer');
     const host = await hostAt(siteFolder);
-    const url = `${host.origin}/?demo=${encodeURIComponent('--program-ms-per-packet 10')}`;
+    // 30 ms in the flash per packet: 22 s of writing, in which a busy machine reloads the other tab.
+    const url = `${host.origin}/?demo=${encodeURIComponent('--program-ms-per-packet 30')}`;
     const { page: other, context } = await firstVisit(url);
     await host.serve(newer);
     const page = await laterVisit(context, url);

@@ -7,13 +7,13 @@ import { installFakeMidi } from './fake-midi.mjs';
 import {
   confirmationsOf,
   dismissDialog,
-  enabledControls,
   expectNoAccessibilityViolations,
   openDialog,
   openPage,
   panelState,
   pressUpdate,
   waitForControls,
+  waitForFocus,
   waitForPanel,
   waitInPage,
   waitUntilReady,
@@ -99,8 +99,9 @@ describe('ports that settle late, as a browser’s do', () => {
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text], ['', 'Firmware update completed!']);
     assert.deepEqual(await answersGiven(page), ['update']);
-    const state = await panelState(page);
-    assert.deepEqual([state.step, state.progress, state.progressText], ['Complete!', 1, '100%']);
+    await waitForPanel(page, (state) => state.step === 'Complete!' && state.progress === 1 && state.progressText === '100%', {
+      what: 'the step "Complete!" and a full bar',
+    });
     await dismissDialog(page);
     await waitForControls(page, ['exit']);
     const requests = await requestsSeen(page);
@@ -125,21 +126,24 @@ describe('ports that settle late, as a browser’s do', () => {
 });
 
 describe('a port the browser cannot open', () => {
-  // A refusal is told at once; an open the browser never settles, after the page's limit.
+  // A refusal is told without waiting for the page's limit on an open; an open the browser never
+  // settles, once that limit has passed. Each box is waited for a minute beyond the limit.
   const cases = [
-    { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", advice: /^Another program holds the input/, within: 5000 },
-    { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", advice: /^Another program holds the output/, within: 5000 },
-    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", advice: /^Another program holds the input/, within: portLimits.openMs + 5000 },
+    { port: 'input', how: 'refuse', text: "Can't open MIDI In device.", advice: /^Another program holds the input/ },
+    { port: 'output', how: 'refuse', text: "Can't open MIDI Out device.", advice: /^Another program holds the output/ },
+    { port: 'input', how: 'hang', text: "Can't open MIDI In device.", advice: /^Another program holds the input/ },
   ];
-  for (const { port, how, text, advice, within } of cases) {
+  for (const { port, how, text, advice } of cases) {
     test(`the ${port} (${how === 'refuse' ? 'refused' : 'never opened'}): the window’s box, nothing sent, every control as before`, async () => {
       const { page, context } = await fakePage();
       await chooseDevice(page);
       await page.evaluate((type, call) => window.qtr4Fake[call](type), port, how);
       const pressed = Date.now();
       await page.click('#version-check');
-      const box = await openDialog(page, within);
-      assert.ok(Date.now() - pressed < within);
+      const box = await openDialog(page, portLimits.openMs + 60000);
+      const waited = Date.now() - pressed;
+      if (how === 'refuse') assert.ok(waited < portLimits.openMs, `the refusal told after ${waited} ms, not before the limit`);
+      else assert.ok(waited >= portLimits.openMs, `the unsettled open told after ${waited} ms, before the limit`);
       assert.deepEqual([box.title, box.text, box.kind], ['ERROR', text, 'warning']);
       assert.match(box.advice, advice);
       assert.deepEqual(await page.evaluate(() => window.qtr4Fake.sent), []);
@@ -155,7 +159,7 @@ describe('a port the browser cannot open', () => {
     await versionCheck(page);
     await page.evaluate(() => window.qtr4Fake.refuse('input'));
     await page.click('#version-check');
-    const box = await openDialog(page, 5000);
+    const box = await openDialog(page);
     assert.equal(box.text, "Can't open MIDI In device.");
     await dismissDialog(page);
     const [input, output] = await page.evaluate(() => window.qtr4Fake.connections());
@@ -180,7 +184,10 @@ describe('the confirmation before anything is erased', () => {
       buttons: [...document.querySelectorAll('#confirm .dialog-buttons button')].map((button) => button.textContent),
     }));
     // Each region with the version the device holds and the one it gets, MAIN as always rewritten,
-    // and the time a typical QTR-4 takes for the 3014656 bytes (about a minute and a half).
+    // and the time a typical QTR-4 takes for the demo's 3014656 bytes: 736 packets of 4096 bytes,
+    // each 4700 bytes on the wire at 48000 bytes/s (97.916 ms) and 11.2 ms in the flash (80.309 s),
+    // and the five regions' 736 sectors of 4 KiB erased at 9.375 ms each (6.9 s): 87.2 s, which the
+    // page rounds up to 5 s.
     assert.deepEqual(shown.regions, [
       'UPDATER: 1.00 now, 1.32 after the update',
       'BOOT: 1.00 now, 1.10 after the update',
@@ -188,12 +195,12 @@ describe('the confirmation before anything is erased', () => {
       'DSP: 1.00 now, 1.07 after the update',
       'CPLD: 1.00 now, 1.01 after the update',
     ]);
-    assert.match(shown.summary, /^3\.0 MB to write: about 1 min [1-4]\d s\.$/);
+    assert.equal(shown.summary, '3.0 MB to write: about 1 min 30 s.');
     assert.match(shown.warning, /Do not disconnect the QTR-4 or close this page until the page shows "Complete!"/);
     assert.deepEqual(shown.buttons, ['Cancel', 'Update']);
     assert.ok(shown.modal);
     assert.equal(shown.focused, 'confirm-cancel');
-    assert.deepEqual(enabledControls(await panelState(page)), []);
+    await waitForControls(page, []);
 
     assert.equal(asked.plan, [...shown.regions, shown.summary].join('\n'));
     await page.click('#confirm-cancel');
@@ -209,6 +216,7 @@ describe('the confirmation before anything is erased', () => {
     const { page, context } = await demoPage();
     await page.click('#execute');
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
+    await waitForFocus(page, 'confirm-cancel');
     await page.keyboard.press('Escape');
     await waitForControls(page, everyControl);
     assert.deepEqual(await answersGiven(page), ['']);
@@ -349,7 +357,8 @@ describe('a device plugged in or out after a run', () => {
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       await page.evaluate(() => window.qtr4Demo.setPlugged(false));
       await waitForPanel(page, (state) => state.input.options.length + state.output.options.length === 0, { what: 'the device leaves both lists' });
-      assert.deepEqual(enabledControls(await panelState(page)), ending.after.length === 6 ? withoutDevice : ending.after);
+      // The controls follow the lists in a task of their own.
+      await waitForControls(page, ending.after.length === 6 ? withoutDevice : ending.after);
       await page.evaluate(() => window.qtr4Demo.setPlugged(true));
       await waitForPanel(page, (state) => state.input.options[0] === emulated && state.output.options[0] === emulated, { what: 'the device back in both lists' });
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);

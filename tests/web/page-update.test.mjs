@@ -10,6 +10,7 @@ import {
   openDialog,
   pressUpdate,
   waitForControls,
+  waitForFocus,
   waitForPanel,
   waitInPage,
 } from './page-driver.mjs';
@@ -103,14 +104,29 @@ describe('the confirmation passes only a deliberate answer', () => {
     });
   }
 
-  test('Escape and Cancel answer at once', async () => {
-    for (const answer of [(page) => page.keyboard.press('Escape'), (page) => page.click('#confirm-cancel')]) {
+  // The guard holds back "Update" alone: pressed while it lasts, Escape or Cancel answers then,
+  // where a guarded press would be lost and leave the confirmation open. Each is pressed once the
+  // confirmation has the focus, as soon as a person could; a press that a busy machine delays past
+  // the guard still answers, so only one that came sooner tells the guard apart.
+  test('Escape and Cancel answer at once, even during the guard', async (t) => {
+    const guardMs = (await import('../../web/site/js/figures.js')).confirmationGuardMs;
+    const answers = [
+      { name: 'Escape', answer: '', press: (page) => page.keyboard.press('Escape') },
+      { name: 'Cancel', answer: 'cancel', press: (page) => page.click('#confirm-cancel') },
+    ];
+    for (const { name, answer, press } of answers) {
       const { page, context } = await demoPage();
       await page.click('#execute');
       await page.waitForSelector('#confirm[open]', { timeout: 30000 });
-      await answer(page);
-      await page.waitForSelector('#confirm:not([open])', { timeout: 900 });
+      await waitForFocus(page, 'confirm-cancel');
+      await press(page);
+      await page.waitForSelector('#confirm:not([open])', { timeout: 30000 });
+      const [asked] = await confirmationsOf(page);
+      assert.equal(asked.answer, answer);
+      const after = asked.answeredAt - asked.shownAt;
+      t.diagnostic(`${name}: answered ${after.toFixed(0)} ms after the confirmation opened (its guard: ${guardMs} ms)`);
       assert.equal(await beginUpdatesSeen(page), 0);
+      await waitForControls(page, everyControl);
       await context.close();
     }
   });

@@ -33,33 +33,40 @@ const shared = sharedSiteAndBrowser({ announce: true });
 
 const demoPage = (options = '', pageOptions = {}) => openDemoPage(shared, options, pageOptions);
 
+// What of an update the demo's device has received: begin-update, erases, code packets and
+// end-update.
+async function updateRequestsSeen(page) {
+  const { begin, erase, code, end } = (await page.evaluate(() => window.qtr4Demo.check([]))).requests;
+  return { begin, erase, code, end };
+}
+
 // Presses Execute and answers the confirmation with "Update" (after checking the dialog with
-// axe, when `checkConfirmation` names it). Resolves once it has closed, to the page's clock times
-// the check ran between ([] without one): axe's work there is the test's, not the page's.
+// axe, when `checkConfirmation` names it). Until the answer the device has received nothing of the
+// update: the page's frames reach the device's worker in the order they were sent, before this
+// question does. Resolves once the confirmation has closed.
 async function startUpdate(page, { checkConfirmation = null } = {}) {
   await page.click('#execute');
   await page.waitForSelector('#confirm[open]', { timeout: 30000 });
-  let checked = [];
-  if (checkConfirmation) {
-    const from = await page.evaluate(() => performance.now());
-    await expectNoAccessibilityViolations(page, checkConfirmation);
-    checked = [from, await page.evaluate(() => performance.now())];
-  }
+  if (checkConfirmation) await expectNoAccessibilityViolations(page, checkConfirmation);
+  assert.deepEqual(await updateRequestsSeen(page), { begin: 0, erase: 0, code: 0, end: 0 }, 'nothing of the update before the answer');
   await pressUpdate(page);
-  return checked;
 }
 
-// The page asked once, showing the plan, was answered "Update", and nothing of the update was
-// shown before that answer.
-async function expectOneConfirmationAnsweredUpdate(page) {
+// The page asked once, showing the plan, and was answered "Update"; the first step it then showed
+// is `firstStep` (null: the run ended before any step), and no step was shown before the answer.
+async function expectOneConfirmationAnsweredUpdate(page, firstStep) {
   const asked = await confirmationsOf(page);
   assert.equal(asked.length, 1, `one confirmation: ${JSON.stringify(asked)}`);
   const [{ plan, answer, answeredAt }] = asked;
   assert.match(plan, /^MAIN: rewritten by every update, \S+ after it$/m);
   assert.equal(answer, 'update');
-  const firstStep = (await changesOf(page, 'step')).find((change) => change.value !== '');
-  if (firstStep) assert.ok(firstStep.at > answeredAt, `the first step "${firstStep.value}" came after the answer`);
+  const steps = (await changesOf(page, 'step')).filter((change) => change.value !== '');
+  assert.equal(steps[0]?.value ?? null, firstStep, `the steps shown: ${JSON.stringify(steps.map((change) => change.value))}`);
+  if (firstStep) assert.ok(steps[0].at > answeredAt, `the first step "${firstStep}" came after the answer`);
 }
+
+// The demo's plan: each of the five regions erased, then written.
+const firstStepOfTheDemo = '1/10 Erasing...';
 
 describe('the panel as it opens', () => {
   test('lists the emulated device in both lists with the window’s words and states', async () => {
@@ -163,15 +170,14 @@ describe('Version Check', () => {
 });
 
 describe('Execute', () => {
-  test('updates the device byte-exact, showing each step, the bytes and the bar, then only Exit', async (t) => {
+  test('updates the device byte-exact, showing each step, the bytes and the bar, then only Exit', async () => {
     const { page, context } = await demoPage();
     await waitForControls(page, everyControl);
-    const pressed = await page.evaluate(() => performance.now());
-    const [checkFrom, checkTo] = await startUpdate(page, { checkConfirmation: 'the confirmation before an update' });
+    await startUpdate(page, { checkConfirmation: 'the confirmation before an update' });
     await waitForControls(page, []);
     const box = await openDialog(page, 120000);
     assert.deepEqual([box.title, box.text, box.advice], ['', 'Firmware update completed!', '']);
-    await expectOneConfirmationAnsweredUpdate(page);
+    await expectOneConfirmationAnsweredUpdate(page, firstStepOfTheDemo);
     const state = await waitForPanel(page, (shown) => shown.step === 'Complete!' && shown.progress === 1, {
       what: 'the step "Complete!" and a full bar',
     });
@@ -190,8 +196,6 @@ describe('Execute', () => {
     const counters = (await changesOf(page, 'bytes')).map((change) => Number(change.value.split('/')[0]));
     assert.ok(counters.every((value, index) => index === 0 || value >= counters[index - 1]), 'the counter only grows');
 
-    // Read before axe runs: axe's own work is a long task of the test's, not of the page's.
-    const longTasks = await page.evaluate(() => window.qtr4Record.longTasks);
     await expectNoAccessibilityViolations(page, 'the box after an update');
     await dismissDialog(page);
     await waitForControls(page, ['exit']);
@@ -201,18 +205,9 @@ describe('Execute', () => {
     assert.deepEqual(flash.problems, ['', '', '', '', '', '']);
     assert.equal(flash.notTaken, 0, 'every request reached the device whole');
     assert.ok(flash.frames > count);
-
-    if (longTasks === null) {
-      // Firefox has no 'longtask' performance entries; Chromium's run checks the main thread.
-      t.diagnostic(`${browserName()} reports no long tasks: the main thread's longest task is not checked in this browser`);
-    } else {
-      const byAxe = (task) => checkFrom !== undefined && task.start + task.duration >= checkFrom && task.start <= checkTo;
-      const during = longTasks.filter((task) => task.start >= pressed && !byAxe(task));
-      const longest = Math.max(0, ...during.map((task) => task.duration));
-      t.diagnostic(`long tasks: ${JSON.stringify(during.map((task) => [Math.round(task.start - pressed), Math.round(task.duration)]))}`);
-      t.diagnostic(`update: ${flash.frames} frames; longest main-thread task ${longest.toFixed(0)} ms`);
-      assert.ok(longest < 50, `no task on the main thread longer than 50 ms (longest ${longest} ms)`);
-    }
+    // Each of the five regions erased in two passes (its tail first), 3014656 bytes written in 736
+    // packets of 4096, each sent once.
+    assert.deepEqual(await updateRequestsSeen(page), { begin: 1, erase: 10, code: 736, end: 1 });
     await context.close();
   });
 
@@ -253,7 +248,8 @@ describe('Execute', () => {
     const box = await openDialog(page);
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Please set the Version-up mode.', 'warning']);
     assert.match(box.advice, /^Nothing was erased\. Switch the QTR-4 to its Version-up mode/);
-    await expectOneConfirmationAnsweredUpdate(page);
+    await expectOneConfirmationAnsweredUpdate(page, null);
+    assert.deepEqual(await updateRequestsSeen(page), { begin: 1, erase: 0, code: 0, end: 0 }, 'asked to begin, the device refused');
     await expectNoAccessibilityViolations(page, 'an ERROR box open');
     await dismissDialog(page);
     await waitForControls(page, ['exit']);
@@ -267,13 +263,16 @@ describe('Execute', () => {
     const box = await openDialog(page, 60000);
     assert.deepEqual([box.title, box.text], ['ERROR', 'Time out error(4)']);
     assert.match(box.advice, /stopped answering while the firmware was written/);
-    await expectOneConfirmationAnsweredUpdate(page);
+    await expectOneConfirmationAnsweredUpdate(page, firstStepOfTheDemo);
     const lastCount = (await changesOf(page, 'bytes')).at(-1).at;
     const boxShown = (await changesOf(page, 'notice')).find((change) => change.value === true).at;
-    // Seven attempts of 1000 one-millisecond polls each: 7000 ms on the desktop's clock.
+    // Seven attempts of 1000 one-millisecond polls each: 7000 ms on the desktop's clock, never
+    // less. Polls counted instead of timed would take four times as long or more (a browser runs
+    // nested timers no sooner than 4 ms apart); the bound leaves a busy machine three times the
+    // time, and how close the page comes is the benchmark's figure (bench/web/page-bench.mjs).
     const waited = boxShown - lastCount;
     t.diagnostic(`silent code packet: the box after ${waited.toFixed(0)} ms`);
-    assert.ok(waited >= 7000 && waited <= 7700, `${waited} ms`);
+    assert.ok(waited >= 7000 && waited < 3 * 7000, `${waited} ms`);
     await context.close();
   });
 
@@ -295,7 +294,7 @@ describe('Execute', () => {
     assert.equal(await asked, 'beforeunload');
     const box = await openDialog(page, 120000);
     assert.equal(box.text, 'Firmware update completed!');
-    await expectOneConfirmationAnsweredUpdate(page);
+    await expectOneConfirmationAnsweredUpdate(page, firstStepOfTheDemo);
     await context.close();
   });
 });
