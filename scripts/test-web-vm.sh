@@ -13,8 +13,11 @@ export BUILD_DIR=$build WEB_BUILD_DIR=$out
 
 "$root/scripts/web/install-deps.sh"
 "$root/tests/vm/install-vm-deps.sh" --browsers "$build/vm-kernel" >/dev/null
-[ -f "$build/build.ninja" ] || "$root/scripts/build.sh"
-cmake --build "$build" --target qtr4_emulator flash_dump_check expected_version_report
+# The flash check and the report are the VM tests' tools, in the build only with its tests (the
+# README's first command, scripts/run-updater.sh, turns them off).
+cmake -S "$root" -B "$build" -G Ninja -DQTR_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_emulator flash_dump_check \
+  expected_version_report
 # The site is built every time (an unchanged one in seconds): a stale page would test old code.
 "$root/scripts/build-web.sh" >/dev/null
 # npm ci empties node_modules first: only when the lock file has changed since, so that a page
