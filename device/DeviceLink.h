@@ -60,6 +60,8 @@ public:
     void createRomEraseMessage(unsigned int address, unsigned int size);
     void createDirectReadMessage(unsigned int address, unsigned int size);
     void writeUpdateCommand(unsigned char command);
+    // A new request first waits out the replies the device may still owe to earlier ones
+    // (LateReplies.cpp); the attempts of one request do not.
     bool sendAndWaitReply(const void* body, int length, int pollLimit);
     int checkID();
     int getDeviceVersion(int region, unsigned char* tag);
@@ -86,7 +88,8 @@ public:
         counts
     };
     // One request sent up to the device's number of attempts: `writeBody` fills the send buffer
-    // before each attempt and returns the body's length (negative when it cannot be built).
+    // before each attempt and returns the body's length (negative when it cannot be built). An
+    // acceptance of any attempt accepts the request.
     ExchangeOutcome sendWithAttempts(const std::function<int()>& writeBody, int pollLimit,
                                      const char* timeOutText,
                                      LastPollAcceptance lastPollAcceptance);
