@@ -36,9 +36,14 @@ describe('the first screen', () => {
   test('shows the captions and buttons at once, and how much of the images has arrived until they can be used', async () => {
     await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
       const { page, context } = await openPage(browser, `${site.origin}/?demo`);
-      await waitInPage(
+      // Read once, where it matches: the line may name the browser's question about MIDI devices
+      // a moment later, while the permission's state settles.
+      const counting = await waitInPage(
         page,
-        () => /^Loading the firmware images: \d+\.\d of \d+\.\d MB…$/.test(document.getElementById('loading').textContent),
+        () => {
+          const text = document.getElementById('loading').textContent;
+          return /^Loading the firmware images: \d+\.\d of \d+\.\d MB…$/.test(text) && text;
+        },
         { timeout: 20000, what: 'the loading line counting the images' },
       );
       const state = await panelState(page);
@@ -51,7 +56,7 @@ describe('the first screen', () => {
         [],
         'nothing can be pressed before the images are in',
       );
-      const [arrived, total] = (await loadingText(page)).match(/[\d.]+/g).map(Number);
+      const [arrived, total] = counting.match(/[\d.]+/g).map(Number);
       assert.ok(arrived > 0 && arrived < total, `${arrived} of ${total} MB`);
 
       site.release();
