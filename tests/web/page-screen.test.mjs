@@ -36,15 +36,16 @@ describe('the first screen', () => {
   test('shows the captions and buttons at once, and how much of the images has arrived until they can be used', async () => {
     await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
       const { page, context } = await openPage(browser, `${site.origin}/?demo`);
-      // Read once, where it matches: the line may name the browser's question about MIDI devices
-      // a moment later, while the permission's state settles.
+      // Read once, where it counts some bytes in: the line may name the browser's question about
+      // MIDI devices a moment later, while the permission's state settles.
       const counting = await waitInPage(
         page,
         () => {
           const text = document.getElementById('loading').textContent;
-          return /^Loading the firmware images: \d+\.\d of \d+\.\d MB…$/.test(text) && text;
+          const counted = /^Loading the firmware images: (\d+\.\d) of \d+\.\d MB…$/.exec(text);
+          return counted && Number(counted[1]) > 0 && text;
         },
-        { timeout: 20000, what: 'the loading line counting the images' },
+        { timeout: 20000, what: 'the loading line counting the images that have arrived' },
       );
       const state = await panelState(page);
       assert.deepEqual(
