@@ -2,6 +2,7 @@
 
 #include "device/DeviceFirmData.h"
 #include "device/LinkProtocol.h"
+#include "support/ImageTag.h"
 
 namespace testSupport
 {
@@ -21,13 +22,7 @@ juce::MemoryBlock UpdateFixture::shippedImage(int slot)
 
 emulator::StoredTag UpdateFixture::imageTag(int slot)
 {
-    const auto image = shippedImage(slot);
-    emulator::StoredTag tag{};
-    std::memcpy(tag.data(),
-                static_cast<const uint8_t*>(image.getData()) + image.getSize() -
-                    VersionTag::distanceFromEnd,
-                tag.size());
-    return tag;
+    return tagOfImage(shippedImage(slot));
 }
 
 emulator::DeviceSettings

@@ -6,6 +6,7 @@
 #include "firmware/FirmwareImages.h"
 #include "support/ByteHelpers.h"
 #include "support/EngineRig.h"
+#include "support/ImageTag.h"
 #include "update/NoticeTexts.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstring>
 
 using namespace emulator;
 using namespace testSupport;
@@ -170,13 +170,8 @@ DeviceSettings settingsFor(const LateReplyCase& c)
     DeviceSettings settings;
     for (int slot = 0; slot < EngineRig::imageSlots; ++slot)
     {
-        const auto image = EngineRig::shippedImage(slot);
-        StoredTag tag{};
-        std::memcpy(tag.data(),
-                    static_cast<const uint8_t*>(image.getData()) + image.getSize() -
-                        VersionTag::distanceFromEnd,
-                    tag.size());
-        settings.factoryTags[firmwareImages[static_cast<size_t>(slot)].region] = tag;
+        settings.factoryTags[firmwareImages[static_cast<size_t>(slot)].region] =
+            tagOfImage(EngineRig::shippedImage(slot));
     }
     settings.factoryTags[RomRegion::SubSystem] = versionTag("0.01");
     settings.factoryTags[RomRegion::Dsp] = versionTag("0.01");
