@@ -24,6 +24,9 @@ public:
     // is not worth a word: the updater simply leaves that region alone.
     void loadImages(const ResourceLocator& resources,
                     const std::function<void(const char* text)>& problem);
+    // The same for the one image in `slot`, for a front that receives the images one by one.
+    void loadImage(const ResourceLocator& resources, int slot,
+                   const std::function<void(const char* text)>& problem);
     int getRomVersion(int region, unsigned char* tag) const;
     const juce::MemoryBlock& getImage(int slot) const { return images[static_cast<size_t>(slot)]; }
     bool isLoaded(int slot) const { return imageLoaded[static_cast<size_t>(slot)] != 0; }

@@ -7,17 +7,22 @@ static_assert(firmwareImages.size() == FirmwareImageSet::imageCount);
 void FirmwareImageSet::loadImages(const ResourceLocator& resources,
                                   const std::function<void(const char* text)>& problem)
 {
-    for (size_t slot = 0; slot < firmwareImages.size(); ++slot)
-    {
-        const auto& image = firmwareImages[slot];
-        const int result =
-            MyMacUtility::loadBinaryData(resources, image.name, image.expectedDigest, images[slot]);
-        if (result == MyMacUtility::readFailed)
-            problem(image.loadFailedText);
-        else if (result == MyMacUtility::digestMismatch)
-            problem(image.invalidText);
+    for (int slot = 0; slot < imageCount; ++slot)
+        loadImage(resources, slot, problem);
+}
 
-        if (result != MyMacUtility::loaded)
-            imageLoaded[slot] = 0;
-    }
+void FirmwareImageSet::loadImage(const ResourceLocator& resources, int slot,
+                                 const std::function<void(const char* text)>& problem)
+{
+    const auto index = static_cast<size_t>(slot);
+    const auto& image = firmwareImages.at(index);
+    const int result =
+        MyMacUtility::loadBinaryData(resources, image.name, image.expectedDigest, images[index]);
+    if (result == MyMacUtility::readFailed)
+        problem(image.loadFailedText);
+    else if (result == MyMacUtility::digestMismatch)
+        problem(image.invalidText);
+
+    if (result != MyMacUtility::loaded)
+        imageLoaded[index] = 0;
 }

@@ -12,3 +12,9 @@ void UpdateEngine::loadImages(const ResourceLocator& resources)
     firmware.loadImages(resources, [this](const char* text)
                         { deviceLink.showError(text, NoticeKind::imageProblem); });
 }
+
+void UpdateEngine::loadImage(const ResourceLocator& resources, int slot)
+{
+    firmware.loadImage(resources, slot, [this](const char* text)
+                       { deviceLink.showError(text, NoticeKind::imageProblem); });
+}

@@ -38,6 +38,8 @@ public:
 
     // Loads the images; each that cannot be used is a notice.
     void loadImages(const ResourceLocator& resources);
+    // Loads the image in `slot` alone (a front that receives the images one by one).
+    void loadImage(const ResourceLocator& resources, int slot);
 
     // "Version Check", whole: identify, read each region's version, show the report. Every front
     // runs it so; the stop is tested before and after each step.

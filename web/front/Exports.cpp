@@ -77,19 +77,42 @@ extern "C"
         return name.c_str();
     }
 
-    // Stores a fetched image where the engine looks for it; only names of the image table.
-    EMSCRIPTEN_KEEPALIVE int qtr_store_image(int slot, const uint8_t* data, int size)
+    // An image arrives in pieces, each stored as it comes where the engine looks for it (the
+    // browser's in-memory file system; the standard library's files need nothing of JUCE's that
+    // WebAssembly lacks): `begin` starts its file empty, `piece` appends. Only names of the image
+    // table; 1 when stored.
+    EMSCRIPTEN_KEEPALIVE int qtr_image_begin(int slot)
     {
-        if (slot < 0 || slot >= qtr_image_count() || size < 0)
+        if (slot < 0 || slot >= qtr_image_count())
             return 0;
-        // The browser's in-memory file system; the standard library's files need nothing of JUCE's
-        // that WebAssembly lacks.
         std::error_code error;
         std::filesystem::create_directories(WebPanel::imageFolder, error);
         std::ofstream file(std::filesystem::path(WebPanel::imageFolder) / qtr_image_file(slot),
                            std::ios::binary | std::ios::trunc);
+        return file.good() ? 1 : 0;
+    }
+
+    EMSCRIPTEN_KEEPALIVE int qtr_image_piece(int slot, const uint8_t* data, int size)
+    {
+        if (slot < 0 || slot >= qtr_image_count() || size < 0)
+            return 0;
+        std::ofstream file(std::filesystem::path(WebPanel::imageFolder) / qtr_image_file(slot),
+                           std::ios::binary | std::ios::app);
         file.write(reinterpret_cast<const char*>(data), size);
         return file.good() ? 1 : 0;
+    }
+
+    // Once the image in `slot` is whole: the engine checks its digest on the image's own bytes and
+    // keeps it, or shows its box. May suspend in that box.
+    EMSCRIPTEN_KEEPALIVE void qtr_check_image(int slot)
+    {
+        if (slot >= 0 && slot < qtr_image_count())
+            panel->checkImage(slot);
+    }
+
+    EMSCRIPTEN_KEEPALIVE void qtr_images_in()
+    {
+        panel->imagesIn();
     }
 
     // `browser`: the browser's name and version for the transcript's head.

@@ -58,8 +58,18 @@ void WebPanel::open(const std::string& browser)
     transcript.note("start",
                     std::string(QTR_PRODUCT_NAME " " QTR_VERSION " (web page) at ") + utcTimeNow());
     transcript.note("browser", browser);
-    engine.loadImages(ResourceDirectory(juce::File(imageFolder)));
     rescan();
+}
+
+void WebPanel::checkImage(int slot)
+{
+    engine.loadImage(ResourceDirectory(juce::File(imageFolder)), slot);
+}
+
+void WebPanel::imagesIn()
+{
+    imagesArriving = false;
+    showControls();
 }
 
 void WebPanel::rescan()
@@ -165,10 +175,12 @@ std::string WebPanel::portForTranscript(const juce::StringArray& names, int inde
 
 void WebPanel::showControls()
 {
+    const bool runsPossible = !imagesArriving;
     const int bits = (controls.inputList ? inputListBit : 0) |
                      (controls.outputList ? outputListBit : 0) | (controls.rescan ? rescanBit : 0) |
-                     (controls.versionCheck ? versionCheckBit : 0) |
-                     (controls.execute ? executeBit : 0) | (controls.exit ? exitBit : 0);
+                     (controls.versionCheck && runsPossible ? versionCheckBit : 0) |
+                     (controls.execute && runsPossible ? executeBit : 0) |
+                     (controls.exit ? exitBit : 0);
     qtr_show_controls(bits, controls.noDeviceHint ? 1 : 0);
 }
 

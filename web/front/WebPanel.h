@@ -19,10 +19,13 @@ class WebPanel : private UpdateListener
 public:
     WebPanel();
 
-    // Starts the transcript with the updater and `browser` (its name and version, nothing more),
-    // loads the images the page has stored (each that cannot be used is a box) and lists the
-    // ports.
+    // Starts the transcript with the updater and `browser` (its name and version, nothing more)
+    // and lists the ports. The images are still arriving: until imagesIn(), no run can start.
     void open(const std::string& browser);
+    // Loads the image the page has stored in `slot` whole; one that cannot be used is a box.
+    void checkImage(int slot);
+    // Every image has arrived (or will not): the runs can start where the ports allow.
+    void imagesIn();
     // "Rescan Device".
     void rescan();
     // A device plugged in or out: the lists follow it, the enabled states stay the window's.
@@ -63,6 +66,8 @@ private:
     WebMidiPorts midi;
     WallClockSleeper sleeper = WallClockSleeper::inBrowser();
     bool stopRaised = false;
+    // The page fetches the images while the person chooses the ports; the runs need them.
+    bool imagesArriving = true;
     TranscribingListener reports{*this, [this] { return stopRaised; }, &transcript};
     UpdateEngine engine;
     PanelControls controls;

@@ -58,6 +58,13 @@ export async function startEngine(view) {
   module = await window.createQtr4Engine({ page: { midi, wait, ...view } });
 }
 
+let slotsByFile = null;
+
+function imageSlot(file) {
+  slotsByFile ??= new Map(engine.imageFiles().map((name, slot) => [name, slot]));
+  return slotsByFile.get(file) ?? -1;
+}
+
 export const engine = {
   // A fact or word of the engine's that the page needs (web/front/Exports.cpp, pageFacts).
   fact: (key) => module.ccall('qtr_page_fact', 'string', ['string'], [key]),
@@ -68,7 +75,15 @@ export const engine = {
     for (let slot = 0; slot < module._qtr_image_count(); ++slot) files.push(module.UTF8ToString(module._qtr_image_file(slot)));
     return files;
   },
-  storeImage: (slot, bytes) => withBytes(bytes, (at, size) => module._qtr_store_image(slot, at, size)),
+  // An image in pieces as it arrives, by its file name: its file begun empty, then each piece
+  // appended. A name the engine has no slot for is not stored.
+  imageBegin: (file) => imageSlot(file) >= 0 && module._qtr_image_begin(imageSlot(file)) === 1,
+  imagePiece: (file, bytes) =>
+    imageSlot(file) >= 0 && withBytes(bytes, (at, size) => module._qtr_image_piece(imageSlot(file), at, size)) === 1,
+  // Once every image is in: the engine checks the one in `slot` (its box for one it cannot use).
+  checkImage: (slot) => runEntry('qtr_check_image', ['number'], [slot]),
+  // After the last check: the runs may start.
+  imagesIn: () => module._qtr_images_in(),
   // `browser`: its name and version, for the head of the session's transcript.
   open: (browser) => runEntry('qtr_open', ['string'], [browser]),
   // The session's transcript so far; it only reads, so it may be taken while a run waits. Not

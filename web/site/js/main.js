@@ -1,11 +1,11 @@
-// The page's start: the engine first, then the images and the MIDI ports side by side, then the
-// panel. Every word, state and step of the updater itself comes from the engine; the modules
-// beside this one are the page's side of it (docs/web.md lists them).
+// The page's start: the images are on their way from the first moment (the page's head asks for
+// them beside the engine and the modules); the engine, then the MIDI ports and the lists while
+// they arrive; the runs once they are in. Every word, state and step of the updater itself comes
+// from the engine; the modules beside this one are the page's side of it (docs/web.md lists them).
 import { tooOldForThePage } from './browser-needs.js';
 import { showNotice } from './dialogs.js';
 import { engine, startEngine } from './engine-bridge.js';
-import { showFirstSteps } from './first-steps.js';
-import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
+import { fetchImages, showLoading } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { keepForOffline } from './offline.js';
@@ -14,14 +14,26 @@ import { confirmUpdate, runEnded, showBytes, showControls, startSession } from '
 import { browserForLog } from './session-log.js';
 import { texts } from './texts.js';
 
+// A task of its own for what follows, so that the page answers a person in between.
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// The engine checks each image once all are in, in slot order (as the window loads them), each in
+// a task of its own; then the runs may start.
+async function checkImages() {
+  for (let slot = 0; slot < engine.imageFiles().length; ++slot) {
+    await nextTask();
+    await engine.checkImage(slot);
+  }
+  engine.imagesIn();
+}
+
 async function start() {
   if (tooOldForThePage()) {
     showLoading('');
     showPageMessage(texts.tooOld);
     return;
   }
-  showFirstSteps();
-  showLoading(loadingUpdater);
+  const images = fetchImages();
   try {
     await startEngine({ showLists, showControls, showStep, showBytes, showNotice, confirmUpdate, runEnded });
   } catch (error) {
@@ -29,15 +41,17 @@ async function start() {
     showPageMessage(texts.engineFailed + error);
     return;
   }
+  images.attach({ begin: engine.imageBegin, piece: engine.imagePiece });
   showPlatformNote();
-  const [sources, images] = await Promise.all([midiSources(showPageMessage), fetchImages()]);
-  storeImages(images);
-  startSession(sources);
-
+  startSession(await midiSources(showPageMessage));
   await engine.open(browserForLog());
-  showLoading('');
   const panel = document.getElementById('panel');
   panel.setAttribute('aria-busy', 'false');
+  performance.mark('qtr4-lists');
+
+  await images.allIn;
+  await checkImages();
+  showLoading('');
   document.body.dataset.ready = 'true';
   performance.mark('qtr4-ready');
   keepForOffline();

@@ -26,14 +26,6 @@ function aboutDuration(seconds) {
 }
 
 export const texts = {
-  // Above the panel from the start: what a newcomer does before the first press. `buttons` names
-  // the panel's two runs in its own words.
-  firstSteps: (buttons) => [
-    'Connect the QTR-4 by USB.',
-    'Switch it to its Version-up mode (see its manual): it takes no update otherwise.',
-    'Choose its ports in the two lists (the page chooses them when it finds them).',
-    `Press "${buttons.versionCheck}" to see what would change, or "${buttons.execute}" to update.`,
-  ],
   // What an empty list of ports shows in place of a port.
   noPort: 'No MIDI device found',
   tooOld:
