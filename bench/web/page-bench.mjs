@@ -49,7 +49,7 @@ try {
     const { page, context } = await openPage(browser, `${site.origin}/`);
     await waitUntilReady(page);
     const figures = await page.evaluate(() => {
-      const resources = performance.getEntriesByType('resource').filter((entry) => !/\.BIN$/.test(entry.name));
+      const resources = performance.getEntriesByType('resource').filter((entry) => !/\.BIN\.gz\b/.test(entry.name));
       const navigation = performance.getEntriesByType('navigation')[0];
       return {
         ready: performance.getEntriesByName('qtr4-ready')[0].startTime,

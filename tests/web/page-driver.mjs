@@ -202,14 +202,19 @@ export async function waitForPanel(page, matches, { timeout = 30000, what = 'the
   }
 }
 
-// The site's images in the engine's slot order, as the demo's device is checked against them.
+// The images in the engine's slot order, as the demo's device is checked against them; the site
+// holds each gzipped, as its name with '.gz'.
 export const imageFiles = ['K905BOOT.BIN', 'K905MAIN.BIN', 'K905UPDATER.BIN', 'K905DSP.BIN', 'K902CPLD.BIN'];
+export const compressed = (image) => `${image}.gz`;
 
 // What the demo's device holds against the site's images (window.qtr4Demo.check).
 export async function demoFlashCheck(page) {
   return page.evaluate(async (files) => {
-    const images = await Promise.all(files.map(async (file) => new Uint8Array(await (await fetch(file)).arrayBuffer())));
-    return window.qtr4Demo.check(images);
+    const unpacked = async (file) => {
+      const body = (await fetch(`${file}.gz`)).body.pipeThrough(new DecompressionStream('gzip'));
+      return new Uint8Array(await new Response(body).arrayBuffer());
+    };
+    return window.qtr4Demo.check(await Promise.all(files.map(unpacked)));
   }, imageFiles);
 }
 

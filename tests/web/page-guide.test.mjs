@@ -11,6 +11,7 @@ import {
   panelState,
   setViewportSize,
   waitForControls,
+  waitForPanel,
   waitInPage,
   waitUntilReady,
 } from './page-driver.mjs';
@@ -29,12 +30,45 @@ const screens = [
 ];
 const narrowest = screens.at(-1);
 
+// The first steps as the host serves the page, before any script of it has run: the list's tag,
+// whether it is hidden, and each item's text.
+async function stepsAsServed(origin) {
+  const html = await (await fetch(`${origin}/`)).text();
+  const list = /<ol id="first-steps"([^>]*)>([\s\S]*?)<\/ol>/.exec(html);
+  assert.ok(list, 'the page as served has its first steps');
+  return {
+    hidden: /\bhidden\b/.test(list[1]),
+    items: [...list[2].matchAll(/<li>([^<]*)<\/li>/g)].map((item) => item[1]),
+    buttons: ['version-check', 'execute'].map((id) => new RegExp(`<button[^>]* id="${id}"[^>]*>([^<]*)</button>`).exec(html)?.[1]),
+  };
+}
+
+// The panel's top from the moment the page has been parsed and styled, before its scripts run
+// (they wait for the style sheet), until it is ready: what moves it is a shift the person sees.
+async function recordPanelTop(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.qtr4PanelTops = [];
+    const note = () => window.qtr4PanelTops.push(document.getElementById('panel').getBoundingClientRect().top);
+    const watch = () => {
+      note();
+      new MutationObserver(note).observe(document.body, { attributes: true, childList: true, characterData: true, subtree: true });
+    };
+    document.addEventListener('readystatechange', () => {
+      if (document.readyState !== 'interactive') return;
+      const style = document.querySelector('link[rel="stylesheet"]');
+      if (style.sheet) watch();
+      else style.addEventListener('load', watch, { once: true });
+    });
+  });
+}
+
 describe('the first screen', () => {
-  test('before anything can be pressed, numbered steps above the panel: USB, the Version-up mode, the ports, then the two runs as the panel names them', async () => {
-    // The last image held back keeps every button disabled while the steps are read.
-    const site = await serveSite(siteFolder, { held: ['K905MAIN.BIN'] });
+  test('before a run can start, numbered steps above the panel: USB, the Version-up mode, the ports, then the two runs as the panel names them; the lists chosen meanwhile', async () => {
+    // The last image held back keeps both runs waiting while the steps are read.
+    const site = await serveSite(siteFolder, { held: ['K905MAIN.BIN.gz'] });
     try {
-      const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`);
+      const served = await stepsAsServed(site.origin);
+      const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`, { beforeLoad: recordPanelTop });
       const steps = await waitInPage(
         page,
         () => {
@@ -44,8 +78,14 @@ describe('the first screen', () => {
         },
         { timeout: 20000, what: 'the first steps' },
       );
-      const state = await panelState(page);
-      assert.deepEqual(enabledControls(state), [], 'nothing can be pressed yet');
+      // The lists and the ports are chosen while the images arrive; the runs wait for them.
+      const state = await waitForPanel(
+        page,
+        (seen) => seen.input.options.length > 0 && seen.input.selected >= 0 && seen.output.selected >= 0 && seen.rescan.enabled,
+        { timeout: 20000, what: 'both lists with the device chosen' },
+      );
+      assert.deepEqual(enabledControls(state), ['input', 'output', 'rescan', 'exit'], 'no run can start yet');
+      assert.match(await page.$eval('#loading', (line) => line.textContent), /^Loading the firmware images: \d+\.\d of \d+\.\d MB…$/);
       assert.equal(steps.tag, 'OL');
       assert.deepEqual(
         steps.items.map(([tag]) => tag),
@@ -59,14 +99,19 @@ describe('the first screen', () => {
       assert.deepEqual([state.versionCheck.text, state.execute.text], ['Version Check', 'Execute']);
       const [checkAt, executeAt] = [`"${state.versionCheck.text}"`, `"${state.execute.text}"`].map((name) => press.indexOf(name));
       assert.ok(checkAt >= 0 && executeAt > checkAt, press);
+      // The steps stand in the page as the host serves it, shown, naming its buttons: no script
+      // fills them in and nothing moves when it runs.
       assert.deepEqual(
-        steps.items.map(([, text]) => text),
-        texts.firstSteps({ versionCheck: state.versionCheck.text, execute: state.execute.text }),
+        { hidden: served.hidden, items: served.items, buttons: served.buttons },
+        { hidden: false, items: steps.items.map(([, text]) => text), buttons: [state.versionCheck.text, state.execute.text] },
       );
 
       site.release();
       await waitUntilReady(page);
       await waitForControls(page, everyControl);
+      const tops = await page.evaluate(() => window.qtr4PanelTops);
+      assert.ok(tops.length > 1, `the panel's top read ${tops.length} times`);
+      assert.deepEqual([...new Set(tops)], [tops[0]], `the panel never moved: ${JSON.stringify(tops)}`);
       for (const screen of screens) {
         await setViewportSize(page, screen);
         const layout = await page.evaluate(() => {

@@ -7,10 +7,11 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdir, stat } from 'node:fs/promises';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { installFakeMidi } from './fake-midi.mjs';
-import { expectNoAccessibilityViolations, openPage, waitInPage, waitUntilReady } from './page-driver.mjs';
+import { compressed, expectNoAccessibilityViolations, imageFiles, openPage, waitForControls, waitInPage, waitUntilReady } from './page-driver.mjs';
 import { serveSite } from './site-server.mjs';
-import { sharedSiteAndBrowser, siteFolder } from './suite.mjs';
+import { everyControl, sharedSiteAndBrowser, siteFolder } from './suite.mjs';
 
 // The page's own words, as the site serves them.
 const { texts } = await import('../../web/site/js/texts.js');
@@ -83,7 +84,7 @@ describe('the browser’s question about MIDI devices', () => {
   for (const { browserSays, replaced, whileImagesArrive, onceImagesAreIn } of cases) {
     const when = [whileImagesArrive && 'while the images arrive', onceImagesAreIn && 'once they are in'].filter(Boolean);
     test(`the browser says ${browserSays}: the question is named ${when.join(' and ') || 'never'}`, async () => {
-      await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
+      await withSite({ held: ['K905MAIN.BIN.gz'] }, async (site) => {
         const { page, context } = await openPage(shared.browser, `${site.origin}/`, {
           midi: 'fake',
           beforeLoad: async (opened) => {
@@ -108,7 +109,7 @@ describe('the browser’s question about MIDI devices', () => {
         const releasedAt = await page.evaluate(() => performance.now());
         site.release();
         if (onceImagesAreIn) {
-          await waitInPage(page, () => performance.getEntriesByType('resource').filter((entry) => /MAIN\.BIN$/.test(entry.name)).length === 1, {
+          await waitInPage(page, () => performance.getEntriesByType('resource').filter((entry) => /MAIN\.BIN\.gz\b/.test(entry.name)).length === 1, {
             timeout: 20000,
             what: 'the last image in',
           });
@@ -136,9 +137,11 @@ describe('the browser’s question about MIDI devices', () => {
   }
 });
 
+// The images' own sizes, as the source tree has them (the site holds them gzipped).
+const imagesFolder = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../resources');
 const siteImageBytes = async () => {
-  const names = (await readdir(siteFolder)).filter((name) => name.endsWith('.BIN'));
-  const sizes = await Promise.all(names.map(async (name) => (await stat(path.join(siteFolder, name))).size));
+  const names = (await readdir(imagesFolder)).filter((name) => name.endsWith('.BIN'));
+  const sizes = await Promise.all(names.map(async (name) => (await stat(path.join(imagesFolder, name))).size));
   return sizes.reduce((a, b) => a + b, 0);
 };
 
@@ -146,7 +149,7 @@ describe('the images’ count', () => {
   for (const gzip of [false, true]) {
     test(`${gzip ? 'behind a host that compresses' : 'from a host that does not compress'}: of the images’ whole size from the first count on`, async () => {
       const total = ((await siteImageBytes()) / 1e6).toFixed(1);
-      await withSite({ held: ['K905MAIN.BIN'], gzip }, async (site) => {
+      await withSite({ held: ['K905MAIN.BIN.gz'], gzip }, async (site) => {
         const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`, { beforeLoad: recordLoadingLine });
         await waitInPage(page, (pattern) => new RegExp(pattern).test(document.getElementById('loading').textContent), {
           timeout: 20000,
@@ -161,12 +164,42 @@ describe('the images’ count', () => {
           assert.equal(of, total, line);
           assert.ok(Number(arrived) <= Number(of), line);
         }
-        // The host did compress (or not): what crossed the network beside what it unpacked to.
+        // The host did compress again (or not): what crossed the network beside what the browser
+        // unpacked of it, the site's gzipped file.
         const boot = await page.evaluate(() => {
-          const entry = performance.getEntriesByType('resource').find((each) => /BOOT\.BIN$/.test(each.name));
+          const entry = performance.getEntriesByType('resource').find((each) => /BOOT\.BIN\.gz\b/.test(each.name));
           return { encoded: entry.encodedBodySize, decoded: entry.decodedBodySize };
         });
-        assert.ok(gzip ? boot.encoded < boot.decoded : boot.encoded === boot.decoded, JSON.stringify(boot));
+        assert.ok(gzip ? boot.encoded !== boot.decoded : boot.encoded === boot.decoded, JSON.stringify(boot));
+        await context.close();
+      });
+    });
+  }
+});
+
+describe('the images from the first moment', () => {
+  for (const gzip of [false, true]) {
+    test(`${gzip ? 'behind a host that compresses' : 'from a host that does not compress'}: all five asked for and counted in while the engine itself is still arriving`, async () => {
+      const total = ((await siteImageBytes()) / 1e6).toFixed(1);
+      await withSite({ held: ['qtr4-engine.wasm'], gzip }, async (site) => {
+        const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`, { beforeLoad: recordLoadingLine });
+        // Every image in, each counted by its own bytes, with the engine's half still held.
+        await waitInPage(page, (pattern) => {
+          const counted = new RegExp(pattern).exec(document.getElementById('loading').textContent);
+          return counted && counted[1] === counted[2];
+        }, { timeout: 20000, what: 'every image counted in' }, counting.source);
+        const [, arrived, of] = counting.exec(await loadingLine(page));
+        assert.deepEqual([arrived, of], [total, total]);
+        assert.deepEqual(
+          imageFiles.map(compressed).filter((file) => !site.requests.includes(file)),
+          [],
+          `asked for: ${site.requests.join(' ')}`,
+        );
+        const engineLoaded = await page.evaluate(() => document.getElementById('input-list').options.length > 0);
+        assert.equal(engineLoaded, false, 'the lists wait for the engine');
+        site.release();
+        await waitUntilReady(page);
+        await waitForControls(page, everyControl);
         await context.close();
       });
     });

@@ -4,6 +4,9 @@
 // neither stops nor slows a run. Each file is taken from the browser's real download (downloads.mjs).
 import { after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { stat } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { downloadFolder, emptyFolder, removeFolder, savedFile } from './downloads.mjs';
 import { installFakeMidi } from './fake-midi.mjs';
 import {
@@ -97,11 +100,11 @@ function regionsOfPlan(plan, imageSizes) {
 }
 
 // The size of each image the site serves, by its file name.
-async function imageSizesOf(page) {
-  return page.evaluate(async (files) => {
-    const sizes = await Promise.all(files.map(async (file) => (await (await fetch(file)).arrayBuffer()).byteLength));
-    return Object.fromEntries(files.map((file, at) => [file, sizes[at]]));
-  }, imageFiles);
+// The images' own sizes, as the source tree holds them (the site holds them gzipped).
+async function imageSizes() {
+  const folder = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../resources');
+  const sizes = await Promise.all(imageFiles.map(async (file) => (await stat(path.join(folder, file))).size));
+  return Object.fromEntries(imageFiles.map((file, at) => [file, sizes[at]]));
 }
 
 const addressed = /^address=0x([0-9A-F]{6,}) (size|length)=(\d+)$/;
@@ -211,7 +214,7 @@ describe('Save the log', () => {
     assert.deepEqual([run.label, run.text], ['run', 'Execute']);
     assert.deepEqual([ports.label, ports.text], ['ports', `in="${emulated}" out="${emulated}"`]);
 
-    const regions = regionsOfPlan(plan, await imageSizesOf(page));
+    const regions = regionsOfPlan(plan, await imageSizes());
     expectEveryRequestAnswered(lines);
     expectIdentityAndVersionReads(lines, regions);
     const begin = lines.findIndex((line) => line.text === 'begin-update');

@@ -125,7 +125,7 @@ describe('a later visit', () => {
   test('takes every file from the kept version: nothing but the worker’s own check reaches the host', async () => {
     const host = await hostAt(siteFolder);
     const { page: first, context } = await firstVisit(`${host.origin}/?demo`);
-    assert.ok(host.site.requests.some((name) => name.endsWith('.BIN')), 'the first visit fetched the images');
+    assert.ok(host.site.requests.some((name) => name.endsWith('.BIN.gz')), 'the first visit fetched the images');
     await first.close();
     host.site.requests.length = 0;
     const page = await laterVisit(context, `${host.origin}/?demo`);
@@ -183,7 +183,7 @@ describe('a later visit', () => {
     const { page: first, context } = await firstVisit(`${host.origin}/?demo`);
     await first.evaluate(async (name) => {
       const cache = await caches.open(name);
-      await cache.put(new URL('K905DSP.BIN', location.href), new Response('not the DSP image'));
+      await cache.put(new URL('K905DSP.BIN.gz', location.href), new Response('not the DSP image'));
     }, await cacheOf(siteFolder));
     await first.close();
     const page = await laterVisit(context, `${host.origin}/?demo`);

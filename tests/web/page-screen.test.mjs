@@ -34,7 +34,7 @@ function loadingText(page) {
 
 describe('the first screen', () => {
   test('shows the captions and buttons at once, and how much of the images has arrived until they can be used', async () => {
-    await withSite({ held: ['K905MAIN.BIN'] }, async (site) => {
+    await withSite({ held: ['K905MAIN.BIN.gz'] }, async (site) => {
       const { page, context } = await openPage(browser, `${site.origin}/?demo`);
       // Read once, where it counts some bytes in: the line may name the browser's question about
       // MIDI devices a moment later, while the permission's state settles.
@@ -53,9 +53,9 @@ describe('the first screen', () => {
         ['Input Device:', 'Output Device:', 'Rescan Device', 'Version Check', 'Execute', 'Exit'],
       );
       assert.deepEqual(
-        ['rescan', 'versionCheck', 'execute', 'exit'].filter((name) => state[name].enabled),
+        ['versionCheck', 'execute'].filter((name) => state[name].enabled),
         [],
-        'nothing can be pressed before the images are in',
+        'no run can start before the images are in',
       );
       const [arrived, total] = counting.match(/[\d.]+/g).map(Number);
       assert.ok(arrived > 0 && arrived < total, `${arrived} of ${total} MB`);

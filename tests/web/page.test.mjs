@@ -3,11 +3,14 @@
 // device, and axe-core's verdict on every state the page gets into.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
 import { serveSite } from './site-server.mjs';
 import {
   browserName,
   changesOf,
+  compressed,
   confirmationsOf,
   demoFlashCheck,
   dismissDialog,
@@ -126,21 +129,40 @@ describe('the panel as it opens', () => {
     await context.close();
   });
 
-  test('a changed image gives the desktop’s box; a missing one is not worth a word', async () => {
-    const changed = await serveSite(siteFolder, {
-      missing: ['K902CPLD.BIN'],
-      replaced: { 'K905DSP.BIN': Buffer.from('not the DSP image') },
+  // The DSP image as the site holds it (gzipped), spoilt three ways; the CPLD image missing.
+  const dspFile = compressed('K905DSP.BIN');
+  const flipped = (gzipped) => {
+    const copy = Buffer.from(gzipped);
+    for (let at = copy.length >> 1; at < (copy.length >> 1) + 64; ++at) copy[at] ^= 0x5a;
+    return copy;
+  };
+  const spoilt = [
+    { how: 'other bytes, not gzipped', spoil: () => Buffer.from('not the DSP image') },
+    { how: 'gzipped, cut short', spoil: (gzipped) => gzipped.subarray(0, gzipped.length >> 1) },
+    { how: 'gzipped, corrupted in the middle', spoil: flipped },
+  ];
+  for (const { how, spoil } of spoilt) {
+    test(`a changed image (${how}) gives the desktop’s box and leaves its region alone; a missing one is not worth a word`, async () => {
+      const bytes = spoil(await readFile(path.join(siteFolder, dspFile)));
+      const changed = await serveSite(siteFolder, { missing: [compressed('K902CPLD.BIN')], replaced: { [dspFile]: bytes } });
+      const { page, context } = await openPage(shared.browser, `${changed.origin}/?demo`);
+      const box = await openDialog(page);
+      assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Invalid DSP file.', 'warning']);
+      await dismissDialog(page);
+      await waitUntilReady(page);
+      // One box only: the missing image gave none.
+      assert.equal(await page.$('#notice[open]'), null);
+      await waitForControls(page, everyControl);
+      await page.click('#version-check');
+      const report = await openDialog(page);
+      // No image for them, so no version of theirs: their regions are not rewritten.
+      for (const region of ['DSP', 'CPLD']) assert.match(report.text, new RegExp(`^${region}:\\s+\\S+ -> -\\.--$`, 'm'));
+      assert.doesNotMatch(report.text, /^MAIN:\s+\S+ -> -\.--$/m);
+      await dismissDialog(page);
+      await context.close();
+      await changed.close();
     });
-    const { page, context } = await openPage(shared.browser, `${changed.origin}/?demo`);
-    const box = await openDialog(page);
-    assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Invalid DSP file.', 'warning']);
-    await dismissDialog(page);
-    await waitUntilReady(page);
-    // One box only: the missing image gave none.
-    assert.equal(await page.$('#notice[open]'), null);
-    await context.close();
-    await changed.close();
-  });
+  }
 });
 
 describe('Version Check', () => {
@@ -224,7 +246,7 @@ describe('Execute', () => {
       return `--tag ${region}=${image}`;
     });
     // MAIN is rewritten whatever the device holds, unless the site has no MAIN image.
-    const withoutMain = await serveSite(siteFolder, { missing: ['K905MAIN.BIN'] });
+    const withoutMain = await serveSite(siteFolder, { missing: ['K905MAIN.BIN.gz'] });
     const { page, context } = await openPage(shared.browser, `${withoutMain.origin}/?demo=${encodeURIComponent(options.join(' '))}`);
     await waitUntilReady(page);
     await waitForControls(page, everyControl);
