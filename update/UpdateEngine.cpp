@@ -15,6 +15,7 @@ void UpdateEngine::loadImages(const ResourceLocator& resources)
 
 void UpdateEngine::loadImage(const ResourceLocator& resources, int slot)
 {
-    firmware.loadImage(resources, slot, [this](const char* text)
+    firmware.loadImage(resources, slot,
+                       [this](const char* text)
                        { deviceLink.showError(text, NoticeKind::imageProblem); });
 }
