@@ -10,6 +10,7 @@ import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveSite } from '../../tests/web/site-server.mjs';
 import { launchBrowser, openPage, waitInPage } from '../../tests/web/page-driver.mjs';
+import { bareMidiWithDevice } from './midi-stand-in.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
@@ -25,38 +26,6 @@ const hosts = [
   { name: 'no compression', options: {} },
   { name: 'gzip', options: { gzip: true } },
 ];
-
-// Runs in the page before its own script: a device's ports that never answer, and the moment
-// "Execute" is first enabled.
-function bareMidiWithDevice() {
-  const port = (id, type) => ({
-    id,
-    name: 'QTR-4 Port 1',
-    manufacturer: '',
-    type,
-    state: 'connected',
-    connection: 'closed',
-    onstatechange: null,
-    onmidimessage: null,
-    open: async () => {},
-    close: async () => {},
-    send: () => {},
-  });
-  const access = {
-    inputs: new Map([['in-1', port('in-1', 'input')]]),
-    outputs: new Map([['out-1', port('out-1', 'output')]]),
-    sysexEnabled: true,
-    onstatechange: null,
-  };
-  Navigator.prototype.requestMIDIAccess = async () => access;
-  document.addEventListener('DOMContentLoaded', () => {
-    const execute = document.getElementById('execute');
-    const seen = () => {
-      if (!execute.disabled && window.qtr4Usable === undefined) window.qtr4Usable = performance.now();
-    };
-    new MutationObserver(seen).observe(execute, { attributes: true, attributeFilter: ['disabled'] });
-  });
-}
 
 async function throttle(page, link) {
   if (!link.bitsPerSecond) return;

@@ -1,6 +1,6 @@
 // The page's start: the images are on their way from the first moment (the page's head asks for
-// them beside the engine and the modules); the engine, then the MIDI ports and the lists while
-// they arrive; the runs once they are in. Every word, state and step of the updater itself comes
+// them beside the engine and the modules), and the MIDI access is asked for at once; the engine,
+// then the lists while the images arrive; the runs once they are in. Every word, state and step of the updater itself comes
 // from the engine; the modules beside this one are the page's side of it (docs/web.md lists them).
 import { tooOldForThePage } from './browser-needs.js';
 import { showNotice } from './dialogs.js';
@@ -34,6 +34,8 @@ async function start() {
     return;
   }
   const images = fetchImages();
+  // The browser's question about MIDI devices, if it asks one, stands while the rest arrives.
+  const sources = midiSources(showPageMessage);
   try {
     await startEngine({ showLists, showControls, showStep, showBytes, showNotice, confirmUpdate, runEnded });
   } catch (error) {
@@ -43,7 +45,7 @@ async function start() {
   }
   images.attach({ begin: engine.imageBegin, piece: engine.imagePiece });
   showPlatformNote();
-  startSession(await midiSources(showPageMessage));
+  startSession(await sources);
   await engine.open(browserForLog());
   const panel = document.getElementById('panel');
   panel.setAttribute('aria-busy', 'false');
