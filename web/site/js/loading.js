@@ -23,6 +23,10 @@ function imagesInTheHead() {
 
 const gzipMagic = [0x1f, 0x8b];
 
+// A task of its own for what follows, so that the page answers a person in between.
+export const nextTask = () =>
+  globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve, 0));
+
 // The body's bytes as the image has them: the site holds the images gzipped, and the browser's
 // own decompression unpacks them. A host that labels the file as gzip-encoded has the browser
 // unpack it before the page sees it, so only a body that starts as gzip does is unpacked here; the
@@ -33,7 +37,10 @@ async function imageStream(body) {
   while (head.length < gzipMagic.length) {
     const { done, value } = await reader.read();
     if (done) break;
-    head = new Uint8Array([...head, ...value]);
+    const joined = new Uint8Array(head.length + value.length);
+    joined.set(head);
+    joined.set(value, head.length);
+    head = joined;
   }
   const stream = new ReadableStream({
     start(controller) {
@@ -104,6 +111,8 @@ export function fetchImages() {
         arrived[slot] += value.length;
         handOver(slot);
         tell();
+        // Pieces that are already in would otherwise be unpacked one after another in one task.
+        await nextTask();
       }
     } catch {
       // Corrupted or cut short: the engine's digest finds what arrived is not the image.

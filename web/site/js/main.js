@@ -5,7 +5,7 @@
 import { tooOldForThePage } from './browser-needs.js';
 import { showNotice } from './dialogs.js';
 import { engine, startEngine } from './engine-bridge.js';
-import { fetchImages, showLoading } from './loading.js';
+import { fetchImages, nextTask, showLoading } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { keepForOffline } from './offline.js';
@@ -13,9 +13,6 @@ import { showLists, showPageMessage, showStep } from './panel-view.js';
 import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
 import { browserForLog } from './session-log.js';
 import { texts } from './texts.js';
-
-// A task of its own for what follows, so that the page answers a person in between.
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 // The engine checks each image once all are in, in slot order (as the window loads them), each in
 // a task of its own; then the runs may start.
