@@ -9,7 +9,17 @@ import { readdir, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { installFakeMidi } from './fake-midi.mjs';
-import { compressed, expectNoAccessibilityViolations, imageFiles, openPage, waitForControls, waitInPage, waitUntilReady } from './page-driver.mjs';
+import {
+  compressed,
+  dismissDialog,
+  expectNoAccessibilityViolations,
+  imageFiles,
+  openDialog,
+  openPage,
+  waitForControls,
+  waitInPage,
+  waitUntilReady,
+} from './page-driver.mjs';
 import { serveSite } from './site-server.mjs';
 import { everyControl, sharedSiteAndBrowser, siteFolder } from './suite.mjs';
 
@@ -200,6 +210,32 @@ describe('the images from the first moment', () => {
         site.release();
         await waitUntilReady(page);
         await waitForControls(page, everyControl);
+        await context.close();
+      });
+    });
+  }
+});
+
+describe('the images whatever the host does', () => {
+  const hosts = [
+    { host: 'a host that does not compress', options: {} },
+    { host: 'a host that gzips every file again', options: { gzip: true } },
+    { host: 'a host that labels the gzipped images gzip-encoded, so that the browser unpacks them', options: { gzLabelled: true } },
+  ];
+  for (const { host, options } of hosts) {
+    test(`${host}: every image reaches the engine whole`, async () => {
+      await withSite(options, async (site) => {
+        const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`);
+        await waitUntilReady(page);
+        assert.equal(await page.$('#notice[open]'), null, 'no box about an image');
+        await waitForControls(page, everyControl);
+        await page.click('#version-check');
+        const report = await openDialog(page);
+        // Each region beside its image's version: no image was left out.
+        const lines = report.text.split('\n').filter((line) => line.includes('->'));
+        assert.equal(lines.length, imageFiles.length, report.text);
+        assert.deepEqual(lines.filter((line) => /-> -\.--\s*$/.test(line)), [], report.text);
+        await dismissDialog(page);
         await context.close();
       });
     });

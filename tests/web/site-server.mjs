@@ -23,11 +23,12 @@ const servable = /^(?:[\w-]+\/)?[\w-]+(?:\.[\w-]+)*$/;
 // server for the same origin); `missing` names files to answer with 404, `replaced` maps a file
 // name to other bytes, `held` names files sent half at once and the rest only after release(), as
 // over a slow connection; `gzip` compresses every file for a browser that accepts it, as a host
-// that compresses does; `lastModified` sends each file's time and answers a browser that has that
+// that compresses does; `gzLabelled` sends a file already gzipped (`.gz`) as it is but labelled
+// gzip-encoded, as some hosts do, so that the browser unpacks it; `lastModified` sends each file's time and answers a browser that has that
 // version with 304, as most static hosts do. Every file goes with its length, as a static host sends
 // it (compressed, the compressed length). `requests` lists the files asked for, in order, and bytesSent() counts the
 // bytes of the bodies sent. Resolves to { origin, requests, bytesSent(), release(), close() }.
-export async function serveSite(folder, { missing = [], replaced = {}, held = [], gzip = false, lastModified = false, port = 0 } = {}) {
+export async function serveSite(folder, { missing = [], replaced = {}, held = [], gzip = false, gzLabelled = false, lastModified = false, port = 0 } = {}) {
   let release;
   const released = new Promise((resolve) => (release = resolve));
   const requests = [];
@@ -46,12 +47,13 @@ export async function serveSite(folder, { missing = [], replaced = {}, held = []
         response.writeHead(304).end();
         return;
       }
-      const compressed = gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
+      const labelled = gzLabelled && name.endsWith('.gz');
+      const compressed = !labelled && gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '');
       const body = compressed ? gzipSync(file) : file;
       response.writeHead(200, {
         'Content-Type': types[path.extname(name)] ?? 'application/octet-stream',
         'Content-Length': body.length,
-        ...(compressed ? { 'Content-Encoding': 'gzip' } : {}),
+        ...(compressed || labelled ? { 'Content-Encoding': 'gzip' } : {}),
         ...(modified ? { 'Last-Modified': modified.toUTCString() } : {}),
       });
       bytesSent += body.length;
