@@ -52,7 +52,7 @@ try {
       const resources = performance.getEntriesByType('resource').filter((entry) => !/\.BIN\.gz\b/.test(entry.name));
       const navigation = performance.getEntriesByType('navigation')[0];
       return {
-        ready: performance.getEntriesByName('qtr4-ready')[0].startTime,
+        ready: performance.getEntriesByName('qtr4-lists')[0].startTime,
         bytes: navigation.encodedBodySize + resources.reduce((sum, entry) => sum + entry.encodedBodySize, 0),
         files: [navigation.name, ...resources.map((entry) => entry.name)].map((name) => new URL(name).pathname),
       };
