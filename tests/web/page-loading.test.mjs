@@ -193,12 +193,12 @@ describe('the images from the first moment', () => {
       const total = ((await siteImageBytes()) / 1e6).toFixed(1);
       await withSite({ held: ['qtr4-engine.wasm'], gzip }, async (site) => {
         const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`, { beforeLoad: recordLoadingLine });
-        // Every image in, each counted by its own bytes, with the engine's half still held.
-        await waitInPage(page, (pattern) => {
+        // Every image in, each counted by its own bytes, with the engine's half still held. Read
+        // where it matched: once the images are in, the line may name the browser's question.
+        const [arrived, of] = await waitInPage(page, (pattern) => {
           const counted = new RegExp(pattern).exec(document.getElementById('loading').textContent);
-          return counted && counted[1] === counted[2];
+          return counted && counted[1] === counted[2] && [counted[1], counted[2]];
         }, { timeout: 20000, what: 'every image counted in' }, counting.source);
-        const [, arrived, of] = counting.exec(await loadingLine(page));
         assert.deepEqual([arrived, of], [total, total]);
         assert.deepEqual(
           imageFiles.map(compressed).filter((file) => !site.requests.includes(file)),
