@@ -122,6 +122,7 @@ function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
       onstatechange: null,
     };
     window.qtr4Fake.devicePorts = [deviceInput, deviceOutput];
+    window.qtr4Fake.otherPorts = [keyboard, synth];
     return access;
   }
 
@@ -142,9 +143,10 @@ function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
     hang(type) {
       hung.add(type);
     },
-    // Pulling the cable: an open port waits as 'pending' and opens again once the device is back.
-    setPlugged(plugged) {
-      for (const port of this.devicePorts) {
+    // Pulling the cable (of the device, or of the other ports'): an open port waits as 'pending'
+    // and opens again once it is back.
+    setPlugged(plugged, ports = this.devicePorts) {
+      for (const port of ports) {
         port.state = plugged ? 'connected' : 'disconnected';
         if (!plugged && port.connection === 'open') port.connection = 'pending';
         if (plugged && port.connection === 'pending') port.connection = 'open';

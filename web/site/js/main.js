@@ -2,7 +2,6 @@
 // panel. Every word, state and step of the updater itself comes from the engine; the modules
 // beside this one are the page's side of it (docs/web.md lists them).
 import { tooOldForThePage } from './browser-needs.js';
-import { showNotice } from './dialogs.js';
 import { engine, startEngine } from './engine-bridge.js';
 import { showFirstSteps } from './first-steps.js';
 import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading.js';
@@ -10,7 +9,7 @@ import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { keepForOffline } from './offline.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
-import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
+import { confirmUpdate, runEnded, showBytes, showControls, showNotice, startSession } from './runs.js';
 import { browserForLog } from './session-log.js';
 import { texts } from './texts.js';
 
