@@ -26,10 +26,10 @@ const tellWithinMs = 1000;
 
 const shared = sharedSiteAndBrowser();
 
-async function fakePage(demoOptions) {
+async function fakePage(demoOptions, deviceName = device) {
   const opened = await openPage(shared.browser, `${shared.site.origin}/`, {
     midi: 'fake',
-    beforeLoad: (page) => installFakeMidi(page, demoOptions ? { demoOptions } : {}),
+    beforeLoad: (page) => installFakeMidi(page, { deviceName, ...(demoOptions ? { demoOptions } : {}) }),
   });
   await waitUntilReady(opened.page);
   return opened;
@@ -60,13 +60,24 @@ function pullCableAndTime(page, words) {
   );
 }
 
-// Both lists on the QTR-4's port, by its name.
-const onDevice = (state) => state.input.options[state.input.selected] === device && state.output.options[state.output.selected] === device;
+// Both lists on the port named `name`.
+const onPort = (name) => (state) => state.input.options[state.input.selected] === name && state.output.options[state.output.selected] === name;
+
+// Chooses the port named `name` in both lists, as a person would.
+async function choosePort(page, name) {
+  for (const list of ['#input-list', '#output-list']) {
+    await page.$eval(list, (select, wanted) => {
+      select.selectedIndex = [...select.options].findIndex((option) => option.text === wanted);
+    }, name);
+  }
+}
 
 describe('the cable pulled during a run', () => {
   const runs = [
     {
+      // Listed under a name that does not mark it: the person chose it, and it is chosen again.
       name: 'an update while it writes',
+      deviceName: 'USB MIDI Interface',
       demoOptions: '--delay identity=200 --program-ms-per-packet 20',
       start: async (page) => {
         await page.click('#execute');
@@ -92,7 +103,10 @@ describe('the cable pulled during a run', () => {
   ];
   for (const run of runs) {
     test(`${run.name}: told within ${tellWithinMs} ms, the engine's box as it is, the QTR-4 chosen again once back`, async () => {
-      const { page, context } = await fakePage(run.demoOptions);
+      const name = run.deviceName ?? device;
+      const onDevice = onPort(name);
+      const { page, context } = await fakePage(run.demoOptions, name);
+      await choosePort(page, name);
       assert.ok(onDevice(await waitForPanel(page, onDevice, { what: 'the QTR-4 chosen' })));
       await run.start(page);
       const tookMs = await pullCableAndTime(page, run.told);
@@ -102,9 +116,9 @@ describe('the cable pulled during a run', () => {
       await expectNoAccessibilityViolations(page, `the cable pulled during ${run.name}`);
       await dismissDialog(page);
       await waitForControls(page, run.after);
-      await waitForPanel(page, (state) => !state.input.options.includes(device), { what: 'the QTR-4 gone from the lists' });
+      await waitForPanel(page, (state) => !state.input.options.includes(name), { what: 'the QTR-4 gone from the lists' });
       await page.evaluate(() => window.qtr4Fake.setPlugged(true));
-      const back = await waitForPanel(page, (state) => state.input.options.includes(device) && state.output.options.includes(device), {
+      const back = await waitForPanel(page, (state) => state.input.options.includes(name) && state.output.options.includes(name), {
         what: 'the QTR-4 back in the lists',
       });
       assert.ok(onDevice(await waitForPanel(page, onDevice, { timeout: 5000, what: 'the QTR-4 chosen again' })), JSON.stringify(back));
