@@ -111,6 +111,7 @@ describe('the cable pulled during a run', () => {
       await run.start(page);
       const tookMs = await pullCableAndTime(page, run.told);
       assert.ok(tookMs !== null && tookMs <= tellWithinMs, `told after ${tookMs} ms`);
+      assert.equal(await page.$eval('#start-again', (button) => button.hidden), true, 'no "Start again" while the run lasts');
       const box = await openDialog(page, 60000);
       assert.deepEqual({ title: box.title, text: box.text, advice: box.advice, kind: box.kind }, run.box);
       await expectNoAccessibilityViolations(page, `the cable pulled during ${run.name}`);

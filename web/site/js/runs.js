@@ -33,9 +33,12 @@ let focusWhenEnabled = null;
 let lastWord = null;
 // The QTR-4's port reported gone during the run, told once.
 let toldUnplugged = false;
+// From a press until the engine says how its run ended: no way on is offered meanwhile.
+let runGoing = false;
 
 // The engine's runEnded.
 export function runEnded(worker, outcome, versionsNow, lastWordNow) {
+  runGoing = false;
   lastWord = lastWordNow || null;
   if (versionsNow) showDeviceVersions(versionsNow);
   if (['failed', 'stopped', 'plan-failed'].includes(outcome)) showRunStopped();
@@ -56,7 +59,7 @@ export function whenRunsChange(listener) {
 // The engine's showControls.
 export function showControls(enabledBits, hintShown) {
   showEnabled(enabledBits, hintShown);
-  if (!ended) showNextStep(lastWord, runsStarted > 0 && noRunLeft(enabledBits));
+  if (!ended) showNextStep(lastWord, runsStarted > 0 && !runGoing && noRunLeft(enabledBits));
   if (focusWhenEnabled && !focusWhenEnabled.disabled) {
     focusWhenEnabled.focus();
     focusWhenEnabled = null;
@@ -88,6 +91,7 @@ export function showBytes(fraction, counter, percent) {
 async function run(start) {
   if (running || ended) return;
   running = true;
+  runGoing = true;
   lastWord = null;
   toldUnplugged = false;
   showNextStep(null, false);
@@ -107,6 +111,7 @@ async function run(start) {
     showNextStep(null, true);
   } finally {
     running = false;
+    runGoing = false;
     if (updateBegun) hideRunWarning();
     updateBegun = false;
     const startAgain = document.getElementById('start-again');
