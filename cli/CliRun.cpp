@@ -268,6 +268,7 @@ private:
         RunOutcome ran{};
         if (!onWorker([&] { ran = engine.checkVersions(); }))
             return interruption();
+        ranOutcome = ran;
         if (ran != RunOutcome::completed || !report)
             return failure();
         if (!options.json)
@@ -301,6 +302,7 @@ private:
         RunOutcome ran{};
         if (!onWorker([&] { ran = engine.updateDevice(); }))
             return interruption();
+        ranOutcome = ran;
         listener.endProgressLine();
         switch (ran)
         {
@@ -384,13 +386,11 @@ private:
     int finish(const Outcome& outcome)
     {
         listener.endProgressLine();
-        const char* advice = adviceFor(outcome.message);
+        const std::string advice = lastWord(outcome);
         if (outcome.exitCode != ExitCode::done && !outcome.alreadyShown && !outcome.message.empty())
-        {
             env.err << outcome.message << std::endl;
-            if (advice != nullptr)
-                env.err << advice << std::endl;
-        }
+        if (!advice.empty())
+            env.err << advice << std::endl;
         if (transcript != nullptr)
             transcript->note("end", std::string(outcome.name) + " exit=" +
                                         std::to_string(outcome.exitCode) + " " + outcome.message);
@@ -398,12 +398,25 @@ private:
         {
             document->setProperty("outcome", outcome.name);
             document->setProperty("message", juce::String(outcome.message));
-            document->setProperty("advice", advice != nullptr ? juce::var(advice) : juce::var());
+            document->setProperty("advice",
+                                  advice.empty() ? juce::var() : juce::var(juce::String(advice)));
             document->setProperty("warnings", warnings);
             document->setProperty("exitCode", outcome.exitCode);
             env.out << juce::JSON::toString(juce::var(document.get())) << std::endl;
         }
         return outcome.exitCode;
+    }
+
+    // The last word after `outcome`: from the run's end where the engine ran one to its end,
+    // otherwise (a port that would not open) from the text alone.
+    std::string lastWord(const Outcome& outcome) const
+    {
+        if (!ranOutcome)
+            return adviceFor(outcome.message, AdviceFront::commandLine);
+        const auto run = options.command == CliOptions::Command::check
+                             ? PanelControls::Worker::versionCheck
+                             : PanelControls::Worker::update;
+        return lastWordFor({run, *ranOutcome, outcome.message}, AdviceFront::commandLine);
     }
 
     CliEnvironment& env;
@@ -419,6 +432,8 @@ private:
     bool interrupted = false;
     MainThreadQuestion question;
     std::optional<VersionReport> report;
+    // How the engine's run ended, once it has.
+    std::optional<RunOutcome> ranOutcome;
 };
 } // namespace
 

@@ -13,6 +13,17 @@
 using namespace emulator;
 using namespace testSupport;
 
+namespace
+{
+using Worker = PanelControls::Worker;
+
+// The last word after a run that ended as `outcome` on `message`.
+std::string lastWord(Worker run, RunOutcome outcome, const char* message)
+{
+    return lastWordFor({run, outcome, message}, AdviceFront::commandLine);
+}
+} // namespace
+
 // The command line run in-process against the emulated QTR-4 behind virtual ports, with the
 // shipped images beside it.
 class CliRunTest : public UpdateFixture
@@ -96,7 +107,8 @@ TEST_F(CliRunTest, UpdateWritesEveryRegionByteForByte)
     EXPECT_NE(run.out.find("100 % ("), std::string::npos) << run.out;
     EXPECT_TRUE(run.out.ends_with("Complete!\n" + std::string(NoticeText::updateCompleted) + "\n"))
         << run.out;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err,
+              lastWord(Worker::update, RunOutcome::completed, NoticeText::updateCompleted) + "\n");
     expectEveryRegionHoldsItsImage();
     EXPECT_FALSE(device->isUpdating());
 }
@@ -132,10 +144,10 @@ struct OutcomeCase
     std::string stderrText;
 };
 
-// The message on standard error, and the advice after it.
-std::string withAdvice(const char* message)
+// The message on standard error, and the last word after it.
+std::string withAdvice(const char* message, Worker run, RunOutcome outcome)
 {
-    return std::string(message) + "\n" + adviceFor(message) + "\n";
+    return std::string(message) + "\n" + lastWord(run, outcome, message) + "\n";
 }
 
 void PrintTo(const OutcomeCase& c, std::ostream* os)
@@ -166,29 +178,32 @@ TEST_P(CliOutcomeTest, ExitsWithItsCodeAndTheWindowsText)
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliOutcomeTest,
     testing::Values(
-        OutcomeCase{"NothingToUpdate",
-                    [](CliRunTest& fixture, DeviceSettings& s)
-                    {
-                        s = fixture.settingsWithImageTags();
-                        // Without its image, System is left alone like any other region.
-                        fixture.resourceDirectory.path().getChildFile("K905MAIN.BIN").deleteFile();
-                    },
-                    {"update", "--yes"},
-                    ExitCode::done,
-                    std::string(NoticeText::nothingToUpdate) + "\n",
-                    ""},
-        OutcomeCase{"WrongDevice",
-                    [](CliRunTest&, DeviceSettings& s) { s.familyByte = 0x6D; },
-                    {"update", "--yes"},
-                    ExitCode::wrongDevice,
-                    "",
-                    withAdvice(NoticeText::wrongDevice)},
+        OutcomeCase{
+            "NothingToUpdate",
+            [](CliRunTest& fixture, DeviceSettings& s)
+            {
+                s = fixture.settingsWithImageTags();
+                // Without its image, System is left alone like any other region.
+                fixture.resourceDirectory.path().getChildFile("K905MAIN.BIN").deleteFile();
+            },
+            {"update", "--yes"},
+            ExitCode::done,
+            std::string(NoticeText::nothingToUpdate) + "\n",
+            lastWord(Worker::update, RunOutcome::nothingToUpdate, NoticeText::nothingToUpdate) +
+                "\n"},
+        OutcomeCase{
+            "WrongDevice",
+            [](CliRunTest&, DeviceSettings& s) { s.familyByte = 0x6D; },
+            {"update", "--yes"},
+            ExitCode::wrongDevice,
+            "",
+            withAdvice(NoticeText::wrongDevice, Worker::update, RunOutcome::identificationFailed)},
         OutcomeCase{"NotInVersionUpMode",
                     [](CliRunTest&, DeviceSettings& s) { s.versionUpMode = false; },
                     {"update", "--yes"},
                     ExitCode::notInVersionUpMode,
                     "",
-                    withAdvice(NoticeText::notInVersionUpMode)},
+                    withAdvice(NoticeText::notInVersionUpMode, Worker::update, RunOutcome::failed)},
         OutcomeCase{"SilentDevice",
                     [](CliRunTest& fixture, DeviceSettings& s)
                     {
@@ -199,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"check"},
                     ExitCode::timeOut,
                     "",
-                    withAdvice(NoticeText::identificationTimeOut)},
+                    withAdvice(NoticeText::identificationTimeOut, Worker::versionCheck,
+                               RunOutcome::identificationFailed)},
         OutcomeCase{"EraseRefused",
                     [](CliRunTest& fixture, DeviceSettings& s)
                     {
@@ -211,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"update", "--yes"},
                     ExitCode::transferError,
                     "",
-                    withAdvice(NoticeText::transferError)},
+                    withAdvice(NoticeText::transferError, Worker::update, RunOutcome::failed)},
         OutcomeCase{"NoDevicePort",
                     [](CliRunTest& fixture, DeviceSettings&)
                     {
@@ -254,6 +270,114 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "qtr4-cli: unknown option --colour\nTry 'qtr4-cli --help'.\n"}),
     [](const testing::TestParamInfo<OutcomeCase>& p) { return std::string(p.param.name); });
+
+// The last word after each ending, on standard error after the message and in --json's
+// "advice", in the command line's way to go on.
+struct LastWordCase
+{
+    const char* name;
+    std::function<void(CliRunTest&, DeviceSettings&)> arrange;
+    std::vector<std::string> arguments;
+    std::string word;
+};
+
+void PrintTo(const LastWordCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliLastWordTest : public CliRunTest, public testing::WithParamInterface<LastWordCase>
+{
+protected:
+    void arrange()
+    {
+        installImages();
+        auto settings = settingsWithImageTags({RomRegion::Dsp});
+        GetParam().arrange(*this, settings);
+        if (!device)
+            makeDevice(settings);
+    }
+};
+
+TEST_P(CliLastWordTest, OnStandardErrorAfterTheMessage)
+{
+    arrange();
+    const auto run = runCli(GetParam().arguments);
+    EXPECT_TRUE(run.err.ends_with(GetParam().word + "\n")) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), run.exitCode == 0 ? 1 : 2)
+        << run.err;
+}
+
+TEST_P(CliLastWordTest, AsTheJsonDocumentsAdvice)
+{
+    arrange();
+    auto arguments = GetParam().arguments;
+    arguments.push_back("--json");
+    const auto run = runCli(arguments);
+    const auto json = juce::JSON::parse(juce::String(run.out));
+    ASSERT_TRUE(json.isObject()) << run.out;
+    EXPECT_EQ(json["advice"], juce::var(juce::String(GetParam().word)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliLastWordTest,
+    testing::Values(
+        LastWordCase{"Completed",
+                     [](CliRunTest&, DeviceSettings&) {},
+                     {"update", "--yes"},
+                     "The update is complete: the QTR-4 may now be disconnected."},
+        LastWordCase{"NothingToUpdate",
+                     [](CliRunTest& fixture, DeviceSettings& s)
+                     {
+                         s = fixture.settingsWithImageTags();
+                         fixture.resourceDirectory.path().getChildFile("K905MAIN.BIN").deleteFile();
+                     },
+                     {"update", "--yes"},
+                     "The QTR-4 already holds this updater's firmware, and nothing was written: "
+                     "it may now be disconnected."},
+        LastWordCase{"Refused",
+                     [](CliRunTest&, DeviceSettings& s) { s.versionUpMode = false; },
+                     {"update", "--yes"},
+                     "Nothing was erased. Switch the QTR-4 to its Version-up mode (see its "
+                     "manual), then run the command again."},
+        LastWordCase{"WrongDevice",
+                     [](CliRunTest&, DeviceSettings& s) { s.familyByte = 0x6D; },
+                     {"check"},
+                     "The chosen ports lead to another device, and nothing was erased: run the "
+                     "command again and choose the QTR-4's input and output."},
+        LastWordCase{"IdentificationTimedOut",
+                     [](CliRunTest& fixture, DeviceSettings& s)
+                     {
+                         fixture.makeDevice(s);
+                         fixture.device->setFaults(RequestKind::Identity,
+                                                   {.dropReplies = ReplyFaults::always});
+                     },
+                     {"update", "--yes"},
+                     "The QTR-4 did not answer, and nothing was erased: check that it is "
+                     "switched on and connected and that the chosen ports are its own, then run "
+                     "the command again."},
+        LastWordCase{"VersionReadTimedOutInACheck",
+                     [](CliRunTest& fixture, DeviceSettings& s)
+                     {
+                         fixture.makeDevice(s);
+                         fixture.device->setFaults(RequestKind::DirectRead,
+                                                   {.dropReplies = ReplyFaults::always});
+                     },
+                     {"check"},
+                     "The QTR-4 stopped answering while its versions were read, and nothing was "
+                     "written: check the cable, then run the command again."},
+        LastWordCase{"WriteTimedOut",
+                     [](CliRunTest& fixture, DeviceSettings& s)
+                     {
+                         fixture.makeDevice(s);
+                         fixture.device->setFaults(RequestKind::CodePacket,
+                                                   {.dropReplies = ReplyFaults::always});
+                     },
+                     {"update", "--yes"},
+                     "The QTR-4 stopped answering while the firmware was written: check the "
+                     "cable, then run the command again. The device keeps what was written, and "
+                     "the update can simply be run again."}),
+    [](const testing::TestParamInfo<LastWordCase>& p) { return std::string(p.param.name); });
 
 // The report is the one the window's "Version Check" box shows, in the columns the box lays it
 // out in: its tab template would put DSP's versions a tab stop right of the others on a terminal.
@@ -362,7 +486,9 @@ TEST_F(CliRunTest, JsonDocumentOfAFailureAndOfThePortList)
     EXPECT_EQ(json["command"], juce::var("check"));
     EXPECT_EQ(json["outcome"], juce::var("time-out"));
     EXPECT_EQ(json["message"], juce::var("Time out error(1)"));
-    EXPECT_EQ(json["advice"], juce::var(adviceFor("Time out error(1)")));
+    EXPECT_EQ(json["advice"],
+              juce::var(juce::String(lastWord(
+                  Worker::versionCheck, RunOutcome::identificationFailed, "Time out error(1)"))));
     EXPECT_EQ(json["exitCode"], juce::var(ExitCode::timeOut));
     EXPECT_TRUE(json["plan"].isVoid());
     EXPECT_EQ(json["versions"].size(), 0);

@@ -5,17 +5,18 @@
 // and a synthesizer output come first, as many systems list them. Tests steer it through
 // window.qtr4Fake: plug the device's ports out and in, refuse to open a port, read what was sent.
 
-// `options`: { openMs, closeMs, demoOptions, holdAnswer }. The device answers its identification
+// `options`: { openMs, closeMs, demoOptions, holdAnswer, deviceName }. The device answers its identification
 // later than a close settles, as through a real system's MIDI stack, so that a reopen that does not
 // wait for the close loses the replies that come after it. With `holdAnswer` the request for MIDI
 // access settles only once the test calls qtr4Fake.answer(), as while the browser's question to the
-// person stands unanswered.
+// person stands unanswered. `deviceName` names the device's ports (a system may list them under a
+// name that does not hold "QTR-4").
 export async function installFakeMidi(page, options = {}) {
-  await page.evaluateOnNewDocument(fakeMidi, { openMs: 30, closeMs: 150, demoOptions: '--delay identity=200', holdAnswer: false, ...options });
+  await page.evaluateOnNewDocument(fakeMidi, { openMs: 30, closeMs: 150, demoOptions: '--delay identity=200', holdAnswer: false, deviceName: 'QTR-4 MIDI 1', ...options });
 }
 
 // Runs in the page, before its own script.
-function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
+function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer, deviceName }) {
   const later = (settleMs, work) =>
     new Promise((resolve, reject) =>
       setTimeout(() => {
@@ -113,8 +114,8 @@ function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
     innerOutput.open();
     const keyboard = fakePort({ id: 'keyboard-in', name: 'Studio Keys', type: 'input' });
     const synth = fakePort({ id: 'synth-out', name: 'Soft Synth', type: 'output' });
-    const deviceInput = fakePort({ id: 'qtr4-in', name: 'QTR-4 MIDI 1', type: 'input', inner: innerInput });
-    const deviceOutput = fakePort({ id: 'qtr4-out', name: 'QTR-4 MIDI 1', type: 'output', inner: innerOutput });
+    const deviceInput = fakePort({ id: 'qtr4-in', name: deviceName, type: 'input', inner: innerInput });
+    const deviceOutput = fakePort({ id: 'qtr4-out', name: deviceName, type: 'output', inner: innerOutput });
     access = {
       inputs: new Map([keyboard, deviceInput].map((port) => [port.id, port])),
       outputs: new Map([synth, deviceOutput].map((port) => [port.id, port])),
@@ -122,6 +123,7 @@ function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
       onstatechange: null,
     };
     window.qtr4Fake.devicePorts = [deviceInput, deviceOutput];
+    window.qtr4Fake.otherPorts = [keyboard, synth];
     return access;
   }
 
@@ -142,9 +144,10 @@ function fakeMidi({ openMs, closeMs, demoOptions, holdAnswer }) {
     hang(type) {
       hung.add(type);
     },
-    // Pulling the cable: an open port waits as 'pending' and opens again once the device is back.
-    setPlugged(plugged) {
-      for (const port of this.devicePorts) {
+    // Pulling the cable (of the device, or of the other ports'): an open port waits as 'pending'
+    // and opens again once it is back.
+    setPlugged(plugged, ports = this.devicePorts) {
+      for (const port of ports) {
         port.state = plugged ? 'connected' : 'disconnected';
         if (!plugged && port.connection === 'open') port.connection = 'pending';
         if (plugged && port.connection === 'pending') port.connection = 'open';

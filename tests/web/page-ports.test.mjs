@@ -27,6 +27,19 @@ const device = 'QTR-4 MIDI 1';
 const emulated = 'QTR-4 (emulated)';
 const listsAndExit = ['input', 'output', 'exit'];
 
+// The engine's last word after each ending, in the page's way to go on.
+const lastWords = {
+  completed: 'The update is complete: the QTR-4 may now be disconnected.',
+  writeTimedOut:
+    'The QTR-4 stopped answering while the firmware was written: check the cable, then press "Start again". ' +
+    'The device keeps what was written, and the update can simply be run again.',
+  refused: 'Nothing was erased. Switch the QTR-4 to its Version-up mode (see its manual), then press "Start again".',
+  wrongDevice: 'The chosen ports lead to another device, and nothing was erased: press "Start again" and choose the QTR-4\'s input and output.',
+  silent:
+    'The QTR-4 did not answer, and nothing was erased: check that it is switched on and connected and that the ' +
+    'chosen ports are its own, then press "Start again".',
+};
+
 const shared = sharedSiteAndBrowser();
 
 async function fakePage(fakeOptions = {}) {
@@ -251,7 +264,7 @@ const endings = [
     run: updateToItsBox,
     text: 'Firmware update completed!',
     after: ['exit'],
-    advice: texts.afterUpdate,
+    advice: lastWords.completed,
     answers: ['update'],
     shown: {
       step: 'Complete!',
@@ -266,7 +279,7 @@ const endings = [
     run: updateToItsBox,
     text: 'Time out error(4)',
     after: ['exit'],
-    advice: texts.afterFailedUpdate,
+    advice: lastWords.writeTimedOut,
     answers: ['update'],
     shown: { step: 'Stopped during 2/10 Writing...', barStopped: true, versions: null, startAgain: 'Start again' },
   },
@@ -276,7 +289,7 @@ const endings = [
     run: updateToItsBox,
     text: 'Please set the Version-up mode.',
     after: ['exit'],
-    advice: texts.afterFailedUpdate,
+    advice: lastWords.refused,
     answers: ['update'],
     shown: { step: '', barStopped: false, versions: null, startAgain: 'Start again' },
   },
@@ -289,7 +302,20 @@ const endings = [
       },
       text: 'Illegal device connected.',
       after: listsAndExit,
-      advice: texts.identificationFailed,
+      advice: lastWords.wrongDevice,
+      answers: [],
+      shown: { step: '', barStopped: false, versions: null, startAgain: 'Start again' },
+    },
+    {
+      name: 'an update whose device never answered',
+      options: '--drop-replies identity=always',
+      run: async (page) => {
+        await page.click('#execute');
+        return openDialog(page, 60000);
+      },
+      text: 'Time out error(1)',
+      after: ['exit'],
+      advice: lastWords.silent,
       answers: [],
       shown: { step: '', barStopped: false, versions: null, startAgain: 'Start again' },
     },
@@ -319,6 +345,8 @@ describe('what the page says after each ending', () => {
       }
       assert.equal((await waitForControls(page, ending.after)).nextStep, ending.advice);
       assert.deepEqual(await endingShown(page), ending.shown);
+      // Where no run can start, "Start again" takes the focus.
+      if (ending.shown.startAgain) await waitForFocus(page, 'start-again', 5000);
       await expectNoAccessibilityViolations(page, `after ${ending.name}`);
       await context.close();
     });

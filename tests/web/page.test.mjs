@@ -256,7 +256,10 @@ describe('Execute', () => {
     assert.deepEqual(await confirmationsOf(page), [], 'no confirmation for a plan without steps');
     await dismissDialog(page);
     const state = await waitForControls(page, ['exit']);
-    assert.deepEqual([state.step, state.nextStep], ['', texts.onlyExitLeft]);
+    assert.deepEqual(
+      [state.step, state.nextStep],
+      ['', "The QTR-4 already holds this updater's firmware, and nothing was written: it may now be disconnected."],
+    );
     const requests = await page.evaluate(async () => (await window.qtr4Demo.check([])).requests);
     assert.deepEqual([requests.begin, requests.erase, requests.code, requests.end], [0, 0, 0, 0]);
     await context.close();
@@ -269,12 +272,13 @@ describe('Execute', () => {
     await startUpdate(page);
     const box = await openDialog(page);
     assert.deepEqual([box.title, box.text, box.kind], ['ERROR', 'Please set the Version-up mode.', 'warning']);
-    assert.match(box.advice, /^Nothing was erased\. Switch the QTR-4 to its Version-up mode/);
+    // The box holds the engine's text alone; what to do follows it, once the run has ended.
+    assert.equal(box.advice, '');
     await expectOneConfirmationAnsweredUpdate(page, null);
     assert.deepEqual(await updateRequestsSeen(page), { begin: 1, erase: 0, code: 0, end: 0 }, 'asked to begin, the device refused');
     await expectNoAccessibilityViolations(page, 'an ERROR box open');
     await dismissDialog(page);
-    await waitForControls(page, ['exit']);
+    assert.match((await waitForControls(page, ['exit'])).nextStep, /^Nothing was erased\. Switch the QTR-4 to its Version-up mode/);
     await context.close();
   });
 
@@ -284,7 +288,7 @@ describe('Execute', () => {
     await startUpdate(page);
     const box = await openDialog(page, 60000);
     assert.deepEqual([box.title, box.text], ['ERROR', 'Time out error(4)']);
-    assert.match(box.advice, /stopped answering while the firmware was written/);
+    assert.equal(box.advice, '');
     await expectOneConfirmationAnsweredUpdate(page, firstStepOfTheDemo);
     const lastCount = (await changesOf(page, 'bytes')).at(-1).at;
     const boxShown = (await changesOf(page, 'notice')).find((change) => change.value === true).at;

@@ -20,10 +20,11 @@ extern "C"
     // it writes; the seconds it is expected to take) and asks whether to begin; 1 for "Update".
     // Suspends the engine.
     int qtr_confirm_update(const char* regionLines, int totalBytes, int expectedSeconds);
-    // A run has ended: "versionCheck" or "update", how (runOutcomeName), and after a
-    // completed update the versions the device holds now (otherwise empty). Comes before the
-    // controls that the end gives back.
-    void qtr_run_ended(const char* worker, const char* outcome, const char* versionsNow);
+    // A run has ended: "versionCheck" or "update", how (runOutcomeName), after a completed
+    // update the versions the device holds now (otherwise empty), and the last word: what to do
+    // now (panel/Advice.h; empty: nothing). Comes before the controls that the end gives back.
+    void qtr_run_ended(const char* worker, const char* outcome, const char* versionsNow,
+                       const char* lastWord);
 }
 
 // The bits of qtr_show_controls; the page's script reads them from pageFacts (Exports.cpp).

@@ -16,12 +16,6 @@
 
 namespace
 {
-const char* adviceOrNothing(std::string_view shownText)
-{
-    const char* advice = adviceFor(shownText);
-    return advice != nullptr ? advice : "";
-}
-
 const char* nameOf(PanelControls::Worker worker)
 {
     return worker == PanelControls::Worker::update ? "update" : "versionCheck";
@@ -115,6 +109,7 @@ bool WebPanel::startRun(PanelControls::Worker worker, int input, int output)
     }
     controls.workerStarted(worker);
     showControls();
+    runShown = std::string();
     return true;
 }
 
@@ -135,8 +130,10 @@ void WebPanel::runEnded(PanelControls::Worker worker, RunOutcome outcome)
     transcript.note("end", runOutcomeName(outcome));
     const bool updated =
         worker == PanelControls::Worker::update && outcome == RunOutcome::completed;
+    const auto lastWord = lastWordFor({worker, outcome, runShown.value_or("")}, AdviceFront::page);
+    runShown.reset();
     qtr_run_ended(nameOf(worker), runOutcomeName(outcome),
-                  updated ? versionsAfterApprovedPlan.c_str() : "");
+                  updated ? versionsAfterApprovedPlan.c_str() : "", lastWord.c_str());
     controls.runEnded(worker, outcome);
     showControls();
 }
@@ -206,6 +203,12 @@ void WebPanel::noticeShown(const Notice& notice)
     const bool report = notice.kind == NoticeKind::versionReport;
     const std::string text =
         report ? tabbedColumnsAsPlainText(juce::String(notice.text)).toStdString() : notice.text;
+    // A box in a run shows the engine's text alone: what to do follows once the run has ended,
+    // from how it ended. A box outside a run says at once.
+    const bool inRun = runShown.has_value();
+    if (inRun)
+        runShown = notice.text;
+    const auto advice = inRun ? std::string() : adviceFor(notice.text, AdviceFront::page);
     qtr_show_notice(notice.icon == NoticeIcon::warning ? 1 : 0, notice.title.c_str(), text.c_str(),
-                    report ? 1 : 0, adviceOrNothing(notice.text));
+                    report ? 1 : 0, advice.c_str());
 }

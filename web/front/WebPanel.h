@@ -8,6 +8,7 @@
 #include "update/Transcript.h"
 #include "update/UpdateEngine.h"
 
+#include <optional>
 #include <string>
 
 // The updater's panel in the page: the same engine, controls and words as the window, shown by the
@@ -71,6 +72,8 @@ private:
     TranscribingListener reports{*this, [this] { return stopRaised; }, &transcript};
     UpdateEngine engine;
     PanelControls controls;
+    // While a run lasts, the text of the last box it showed ("" before any); none outside a run.
+    std::optional<std::string> runShown;
     // What the device holds once the plan the person agreed to last has been carried out.
     std::string versionsAfterApprovedPlan;
 };

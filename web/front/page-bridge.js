@@ -59,7 +59,7 @@ mergeInto(LibraryManager.library, {
       });
     });
   },
-  qtr_run_ended: function (worker, outcome, versionsNow) {
-    Module.page.runEnded(UTF8ToString(worker), UTF8ToString(outcome), UTF8ToString(versionsNow));
+  qtr_run_ended: function (worker, outcome, versionsNow, lastWord) {
+    Module.page.runEnded(UTF8ToString(worker), UTF8ToString(outcome), UTF8ToString(versionsNow), UTF8ToString(lastWord));
   },
 });

@@ -3,14 +3,13 @@
 // then the lists while the images arrive; the runs once they are in. Every word, state and step of the updater itself comes
 // from the engine; the modules beside this one are the page's side of it (docs/web.md lists them).
 import { tooOldForThePage } from './browser-needs.js';
-import { showNotice } from './dialogs.js';
 import { engine, startEngine } from './engine-bridge.js';
 import { fetchImages, nextTask, showLoading } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { keepForOffline } from './offline.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
-import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
+import { confirmUpdate, runEnded, showBytes, showControls, showNotice, startSession } from './runs.js';
 import { browserForLog } from './session-log.js';
 import { texts } from './texts.js';
 

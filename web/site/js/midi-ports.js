@@ -10,6 +10,9 @@ export const midi = {
   sources: [], // objects shaped like MIDIAccess: the demo's, then the browser's
   listed: [[], []],
   openPorts: [null, null],
+  // The id of the port a run last opened, per direction: the lists choose it again when it comes
+  // back, whatever its name.
+  chosenIds: [null, null],
   received: null, // (bytes) => void
 
   portsOf(output) {
@@ -50,6 +53,7 @@ export const midi = {
       return false;
     }
     this.openPorts[direction] = port;
+    this.chosenIds[direction] = port.id;
     return true;
   },
   close(output) {

@@ -42,7 +42,8 @@ export function showLists() {
   lists.forEach((list, direction) => {
     list.replaceChildren();
     const names = midi.listed[direction].map((port) => port.name || '');
-    const device = names.findIndex((name) => engine.namesDevice(name));
+    const chosenBefore = midi.listed[direction].findIndex((port) => port.id === midi.chosenIds[direction]);
+    const device = chosenBefore >= 0 ? chosenBefore : names.findIndex((name) => engine.namesDevice(name));
     for (const name of names) list.add(new Option(name));
     list.classList.toggle('empty', names.length === 0);
     if (names.length === 0) showPlaceholder(list);

@@ -1,7 +1,7 @@
 // The session: the runs the buttons start, a rescan, the device plugged in or out, Exit, and
 // leaving the page during an update. What the engine shows of the controls passes through here,
 // since where the focus goes and how to go on depend on the runs so far.
-import { confirmUpdate as askToUpdate } from './dialogs.js';
+import { confirmUpdate as askToUpdate, showNotice as showBox } from './dialogs.js';
 import { engine } from './engine-bridge.js';
 import { midi } from './midi-ports.js';
 import {
@@ -18,6 +18,7 @@ import {
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
+import { letScreenSleep } from './wake-lock.js';
 
 let running = false; // while the engine runs a version check or an update
 let ended = false;
@@ -28,23 +29,23 @@ let pluggedPorts = '';
 // A control that had the focus when a run began gets it back once it can be used again.
 let focusWhenEnabled = null;
 
-// How the last run ended, as the engine tells it before the controls it gives back.
-let lastEnd = { worker: null, outcome: null };
-
-// How to go on where a run has left the person with no run to start, from the controls left.
-function nextStepFor(left) {
-  if (left === 'input-list output-list exit') return texts.identificationFailed;
-  if (left !== 'exit') return null;
-  if (lastEnd.worker !== 'update' || lastEnd.outcome === 'nothing-to-update') return texts.onlyExitLeft;
-  return lastEnd.outcome === 'completed' ? texts.afterUpdate : texts.afterFailedUpdate;
-}
+// What to do now, as the engine words it once a run has ended (panel/Advice.h), or null.
+let lastWord = null;
+// The QTR-4's port reported gone during the run, told once.
+let toldUnplugged = false;
+// From a press until the engine says how its run ended: no way on is offered meanwhile.
+let runGoing = false;
 
 // The engine's runEnded.
-export function runEnded(worker, outcome, versionsNow) {
-  lastEnd = { worker, outcome };
+export function runEnded(worker, outcome, versionsNow, lastWordNow) {
+  runGoing = false;
+  lastWord = lastWordNow || null;
   if (versionsNow) showDeviceVersions(versionsNow);
   if (['failed', 'stopped', 'plan-failed'].includes(outcome)) showRunStopped();
 }
+
+// Whether no run can be started from the controls the engine left: only "Start again" goes on.
+const noRunLeft = (enabledBits) => !controlsIn(enabledBits).some((id) => id === 'version-check' || id === 'execute');
 
 // Told whenever a run begins or ends (js/offline.js offers a new version only in between).
 let runsChanged = () => {};
@@ -58,7 +59,7 @@ export function whenRunsChange(listener) {
 // The engine's showControls.
 export function showControls(enabledBits, hintShown) {
   showEnabled(enabledBits, hintShown);
-  if (!ended) showNextStep(runsStarted > 0 ? nextStepFor(controlsIn(enabledBits).join(' ')) : null);
+  if (!ended) showNextStep(lastWord, runsStarted > 0 && !runGoing && noRunLeft(enabledBits));
   if (focusWhenEnabled && !focusWhenEnabled.disabled) {
     focusWhenEnabled.focus();
     focusWhenEnabled = null;
@@ -74,6 +75,13 @@ export async function confirmUpdate(plan) {
   return updateBegun;
 }
 
+// The engine's showNotice. A box in an update is its end: nothing more is written, so the screen
+// may sleep while the box waits for its "OK".
+export function showNotice(notice) {
+  if (updateBegun) letScreenSleep();
+  return showBox(notice);
+}
+
 // The engine's showBytes.
 export function showBytes(fraction, counter, percent) {
   showBar(fraction, counter, percent);
@@ -83,6 +91,10 @@ export function showBytes(fraction, counter, percent) {
 async function run(start) {
   if (running || ended) return;
   running = true;
+  runGoing = true;
+  lastWord = null;
+  toldUnplugged = false;
+  showNextStep(null, false);
   runsChanged();
   ++runsStarted;
   offerTheLog();
@@ -99,13 +111,19 @@ async function run(start) {
     showNextStep(null, true);
   } finally {
     running = false;
+    runGoing = false;
     if (updateBegun) hideRunWarning();
     updateBegun = false;
-    if (focusWhenEnabled) {
+    const startAgain = document.getElementById('start-again');
+    if (!startAgain.hidden) {
+      // Where no run can start, the way on takes the focus, in view with the words above it.
+      startAgain.focus({ preventScroll: true });
+      startAgain.scrollIntoView({ block: 'end' });
+    } else if (focusWhenEnabled) {
       const usable = controls.find((control) => !control.disabled);
       if (usable) usable.focus();
-      focusWhenEnabled = null;
     }
+    focusWhenEnabled = null;
     if (followPortsWhenIdle && !ended) {
       followPortsWhenIdle = false;
       engine.portsChanged();
@@ -119,8 +137,19 @@ function rescan() {
   engine.rescan();
 }
 
+// The browser reports a port of the run gone: the person hears at once what it means, while the
+// engine ends the run as it does, with its own box.
+function tellUnplugged(port) {
+  if (!running || toldUnplugged || port?.state !== 'disconnected') return;
+  if (!midi.openPorts.some((open) => open && open.id === port.id)) return;
+  toldUnplugged = true;
+  showPageMessage(updateBegun ? texts.unpluggedDuringUpdate : texts.unpluggedDuringRun);
+  document.getElementById('page-message').scrollIntoView({ block: 'nearest' });
+}
+
 // The lists follow a device plugged in or out; a port merely opened or closed changes nothing.
-function followPlugging() {
+function followPlugging(event) {
+  tellUnplugged(event?.port);
   const now = midi.signature();
   if (now === pluggedPorts) return;
   pluggedPorts = now;

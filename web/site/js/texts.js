@@ -52,29 +52,20 @@ export const texts = {
   answerMidiQuestion: "Answer the browser's question about MIDI devices…",
   loadingImages: (arrived, total) =>
     `Loading the firmware images: ${megabytes(arrived)}` + (total > 0 ? ` of ${megabytes(total)} MB…` : ' MB so far…'),
-  // How to go on after an update that completed, and after one that did not.
-  afterUpdate:
-    'The update is complete. To check the QTR-4 again, start again: the page reloads, and you ' +
-    'choose its ports again.',
-  afterFailedUpdate:
-    'The update did not finish. The QTR-4 keeps everything written to it so far, and an update ' +
-    'that did not finish can simply be run again: start again, choose its ports and update again.',
+  // The QTR-4's port reported gone while a run lasts, after "Update" and before it; the engine's
+  // own box follows when its wait for the device ends.
+  unpluggedDuringUpdate:
+    'The QTR-4 was disconnected, so the update stops midway. The QTR-4 keeps what was written ' +
+    'so far, and the update can simply be run again: connect the QTR-4 again, and once this ' +
+    'run has ended, run the update again.',
+  unpluggedDuringRun:
+    'The QTR-4 was disconnected, and nothing was written to it: connect it again, and once ' +
+    'this run has ended, start it again.',
   // The step where a run stopped, and the versions a completed update left on the device.
   stoppedDuring: (step) => `Stopped during ${step}`,
   nowOnDevice: (versions) => `Now on the QTR-4: ${versions}.`,
   // Below the plan in the confirmation: what it writes and how long a QTR-4 typically takes.
   planSummary: (bytes, seconds) => `${megabytes(bytes)} MB to write: about ${aboutDuration(seconds)}.`,
-  // How to go on where a run left only "Exit".
-  onlyExitLeft:
-    'To check or update the QTR-4 again, reload this page and choose its ports again. The ' +
-    'device keeps everything written to it so far, and an update that did not finish can ' +
-    'simply be run again.',
-  // How to go on where a version check could not identify the device: only the lists and "Exit"
-  // are left, and no run can start from them.
-  identificationFailed:
-    'The chosen ports did not lead to a QTR-4 that answered. Check that the QTR-4 is connected ' +
-    'and its cable firmly plugged in at both ends, then reload this page, choose the ' +
-    "QTR-4's ports in both lists and check again.",
   restartFirefox:
     'Firefox does not reach a MIDI device again once it has been disconnected while Firefox ' +
     'was running, not even after a reload: if the QTR-4 was disconnected since Firefox ' +
