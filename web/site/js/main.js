@@ -9,12 +9,18 @@ import { fetchImages, loadingUpdater, showLoading, storeImages } from './loading
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { keepForOffline } from './offline.js';
+import { framedByAnotherOrigin, refuseTheFrame } from './own-window.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
 import { confirmUpdate, runEnded, showBytes, showControls, startSession } from './runs.js';
 import { browserForLog } from './session-log.js';
 import { texts } from './texts.js';
 
 async function start() {
+  if (framedByAnotherOrigin()) {
+    showLoading('');
+    refuseTheFrame();
+    return;
+  }
   if (tooOldForThePage()) {
     showLoading('');
     showPageMessage(texts.tooOld);
