@@ -82,7 +82,7 @@ describe('the page in a frame', () => {
           midiQuestions: 0,
         });
         assert.deepEqual(site.requests.filter((name) => /\.wasm$/.test(name)), [], 'the engine was not fetched');
-        assert.equal(await frame.$eval('#panel', (panel) => panel.getAttribute('aria-busy')), 'true');
+        assert.equal(await frame.$('#panel'), null, 'no panel that looks as if it could be used');
       },
     },
     {

@@ -18,8 +18,10 @@ export function framedByAnotherOrigin() {
   return false;
 }
 
-// Says so in the page's message, with a link that opens the page in a tab of its own.
+// Says so in the page's message, with a link that opens the page in a tab of its own, in place of
+// the panel, which would only look as if it could still be used.
 export function refuseTheFrame() {
+  document.getElementById('panel').remove();
   const message = document.getElementById('page-message');
   const paragraph = document.createElement('p');
   const link = document.createElement('a');
