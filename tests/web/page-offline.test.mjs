@@ -365,6 +365,7 @@ describe('a new version of the site', () => {
     await waitForOffer(other);
     await other.click('#reload');
     await waitForOfferText(other, texts.newVersionWaits);
+    await expectNoAccessibilityViolations(other, 'the new version waiting for another tab’s run');
     await page.bringToFront();
     const box = await openDialog(page, 120000);
     assert.equal(box.text, 'Firmware update completed!');
