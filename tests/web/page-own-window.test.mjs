@@ -34,8 +34,9 @@ after(async () => {
   await browser?.close();
 });
 
-// Counts, in every frame, each request for MIDI access before the page's own script runs.
-async function countMidiQuestions(page) {
+// Counts, in every frame, each request for MIDI access and each start of the engine (a call of
+// its factory, which qtr4-engine.js defines), from before the page's own script runs.
+async function countStarts(page) {
   await page.evaluateOnNewDocument(() => {
     window.qtr4MidiQuestions = 0;
     const ask = Navigator.prototype.requestMIDIAccess;
@@ -43,6 +44,18 @@ async function countMidiQuestions(page) {
       window.qtr4MidiQuestions += 1;
       return ask.apply(this, options);
     };
+    window.qtr4EngineStarts = 0;
+    let factory;
+    Object.defineProperty(window, 'createQtr4Engine', {
+      configurable: true,
+      get: () =>
+        factory &&
+        ((...options) => {
+          window.qtr4EngineStarts += 1;
+          return factory(...options);
+        }),
+      set: (value) => (factory = value),
+    });
   });
 }
 
@@ -62,6 +75,7 @@ const frameState = (frame) =>
     link: document.querySelector('#page-message a')?.href ?? null,
     ready: document.body.dataset.ready === 'true',
     midiQuestions: window.qtr4MidiQuestions,
+    engineStarts: window.qtr4EngineStarts,
   }));
 
 describe('the page in a frame', () => {
@@ -72,16 +86,14 @@ describe('the page in a frame', () => {
       host: async (site) => otherOrigin(framingPage(siteUrl(site))),
       async expect(frame, site) {
         await waitInPage(frame, () => !document.getElementById('page-message').hidden, { what: 'the page saying it is framed' });
-        // The page's start would have asked for MIDI and fetched the engine by the time the images
-        // are in; they are fetched only after both, so their absence shows the start has stopped.
         const state = await frameState(frame);
         assert.deepEqual(state, {
           message: `${texts.framedByAnotherSite} ${texts.openInOwnWindow}`,
           link: siteUrl(site),
           ready: false,
           midiQuestions: 0,
+          engineStarts: 0,
         });
-        assert.deepEqual(site.requests.filter((name) => /\.wasm$/.test(name)), [], 'the engine was not fetched');
         assert.equal(await frame.$('#panel'), null, 'no panel that looks as if it could be used');
       },
     },
@@ -93,7 +105,7 @@ describe('the page in a frame', () => {
         const state = await frameState(frame);
         // Headless Chromium has no MIDI system for a frame, and says so; the page started all the same.
         assert.doesNotMatch(state.message ?? '', new RegExp(texts.framedByAnotherSite.slice(0, 40)));
-        assert.equal(state.midiQuestions, 1);
+        assert.deepEqual([state.midiQuestions, state.engineStarts], [1, 1]);
       },
     },
   ];
@@ -103,7 +115,7 @@ describe('the page in a frame', () => {
       const site = await serveSite(siteFolder, { replaced: { 'framing.html': Buffer.from(framingPage('/?demo')) } });
       const framing = await host(site);
       const url = framing.origin === site.origin ? `${site.origin}/framing.html` : `${framing.origin}/`;
-      const { page, context } = await openPage(browser, url, { beforeLoad: countMidiQuestions });
+      const { page, context } = await openPage(browser, url, { beforeLoad: countStarts });
       try {
         await expect(await framedPage(page, site.origin), site);
       } finally {
