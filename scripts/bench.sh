@@ -9,6 +9,9 @@
 # takes every chosen measurement once, so that a slow spell of the machine falls on all of them;
 # with BENCH_TOGETHER=1 a run's measurements run side by side, which on a busy machine puts the
 # very same load on each (for before-and-after comparisons, not for absolute figures).
+# BENCH_LOAD=1 takes each measurement of a run twice, first as it is, then with stress-ng on every
+# core beside it (scripts/lib/load.sh, which installs stress-ng), and writes the loaded runs to
+# bench-results/loaded/ and their table after the other in summary.md.
 # --smoke, for CI: one pass of each measurement but the two realistic updates (about 90 s each;
 # the same rigs as the instant ones, with the device timing that update-bus-ceiling runs), idle
 # spans of 1 s and the codecs for a moment each, built in the test build (build/, or $BUILD_DIR)
@@ -37,6 +40,7 @@ else
 fi
 
 . "$root/scripts/lib/xvfb.sh"
+. "$root/scripts/lib/load.sh"
 [ -n "${DISPLAY:-}" ] || rerun_in_xvfb "$0" "$@"
 
 cmake -S "$root" -B "$build" -G Ninja "${configure[@]}" >/dev/null
@@ -49,17 +53,33 @@ rm -rf "$results"
 mkdir -p "$results"
 measure="$build/bench/qtr4-bench-measure"
 
+loads=(none)
+[ "${BENCH_LOAD:-0}" != 1 ] || loads=(none stress)
+[ "${BENCH_LOAD:-0}" != 1 ] || mkdir -p "$results/loaded"
+loads_seen=()
+
 for run in $(seq 1 "$runs"); do
-  for mode in $modes; do
-    [ "$mode" != codecs ] || continue
-    echo "== $mode, run $run of $runs" >&2
-    if [ "${BENCH_TOGETHER:-0}" = 1 ]; then
-      "$measure" "$mode" "$idle_seconds" >>"$results/$mode.txt" &
-    else
-      "$measure" "$mode" "$idle_seconds" | tee -a "$results/$mode.txt"
+  for load in "${loads[@]}"; do
+    into=$results
+    if [ "$load" = stress ]; then
+      into=$results/loaded
+      load_start
     fi
+    loads_seen+=("$load $(cut -d' ' -f1 /proc/loadavg)")
+    for mode in $modes; do
+      [ "$mode" != codecs ] || continue
+      echo "== $mode, run $run of $runs, load: $load" >&2
+      if [ "${BENCH_TOGETHER:-0}" = 1 ]; then
+        "$measure" "$mode" "$idle_seconds" >>"$into/$mode.txt" &
+      else
+        "$measure" "$mode" "$idle_seconds" | tee -a "$into/$mode.txt"
+      fi
+    done
+    # Not `wait` alone: it would wait for the stressors too.
+    for job in $(jobs -p); do [ "$job" = "$load_pid" ] || wait "$job"; done
+    loads_seen[-1]+=" $(cut -d' ' -f1 /proc/loadavg)"
+    load_stop
   done
-  wait
 done
 
 case " $modes " in
@@ -74,6 +94,14 @@ esac
     "$(lscpu | sed -n 's/^Model name: *//p' | head -1); load average at start: $load_at_start, at end: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo
   python3 "$root/bench/summarise.py" "$results"
+  if [ "${BENCH_LOAD:-0}" = 1 ]; then
+    echo
+    seen=$(printf '%s; ' "${loads_seen[@]}")
+    echo "With stress-ng --cpu $(nproc) beside each measurement (1-minute load average at each" \
+      "pass's start and end: ${seen%; })"
+    echo
+    python3 "$root/bench/summarise.py" "$results/loaded"
+  fi
 } >"$results/summary.md"
 cat "$results/summary.md"
 echo "Table written to $results/summary.md"

@@ -6,7 +6,9 @@
 //   QTR_SITE_DIR=build-web/site BENCH_RUNS=3 node bench/web/page-bench.mjs
 // With --smoke (or QTR_BENCH_SHORT=1) each figure is taken once and the update runs against the
 // emulated device without its timing model: a check that the benchmark still runs through, for
-// CI, whose figures mean nothing.
+// CI, whose figures mean nothing. With --update-only it takes only the start and the realistic
+// update, the figures scripts/bench-load.sh sets beside the desktop's, and prints each update also
+// as `page-update-realistic wall_ms=… device_ms=… ratio=…`.
 import { rm } from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,6 +19,7 @@ import { confirmationsOf, launchBrowser, openDialog, openPage, pressUpdate, wait
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteFolder = process.env.QTR_SITE_DIR ?? path.join(here, '../../build-web/site');
 const smoke = process.argv.includes('--smoke') || process.env.QTR_BENCH_SHORT === '1';
+const updateOnly = process.argv.includes('--update-only');
 const runs = smoke ? 1 : Number(process.env.BENCH_RUNS ?? 3);
 const deviceModel = smoke ? '' : '--realistic';
 const modelName = smoke ? 'instant' : 'realistic';
@@ -58,6 +61,7 @@ try {
       };
     });
     starts.push(figures.ready);
+    if (updateOnly) console.log(`page-start ready_ms=${figures.ready.toFixed(0)}`);
     downloaded = figures;
     await context.close();
   }
@@ -65,7 +69,7 @@ try {
   console.log(`downloaded besides the images: ${downloaded.bytes} bytes (${(downloaded.bytes / 1024).toFixed(0)} KiB) in ${downloaded.files.join(' ')}`);
 
   // A silent device: the identification's one wait of 30000 polls, in wall time.
-  {
+  if (!updateOnly) {
     const { page, context } = await openPage(browser, `${site.origin}/?demo=${encodeURIComponent('--drop-requests identity=1')}`);
     await waitUntilReady(page);
     const started = await page.evaluate(() => performance.now());
@@ -90,6 +94,7 @@ try {
     );
     const ratio = busy > 0 ? ` ratio ${(wall / busy).toFixed(4)},` : '';
     if (busy > 0) ratios.push(wall / busy);
+    if (updateOnly && busy > 0) console.log(`page-update-realistic wall_ms=${wall.toFixed(0)} device_ms=${busy.toFixed(0)} ratio=${(wall / busy).toFixed(4)}`);
     console.log(
       `${modelName} update ${run + 1}: wall ${wall.toFixed(0)} ms, device-bound minimum ${busy.toFixed(0)} ms,${ratio} ` +
         `longest main-thread task ${longest.toFixed(0)} ms`,
@@ -109,10 +114,13 @@ try {
       await savedFile(folder, texts.logFileName, 60000);
     }
   };
-  for (const { name, options, during } of [
-    { name: 'instant update', options: '', during: null },
-    { name: 'instant update with two log saves', options: '--program-ms-per-packet 4', during: saveDuringTheRun },
-  ]) {
+  const instantRuns = updateOnly
+    ? []
+    : [
+        { name: 'instant update', options: '', during: null },
+        { name: 'instant update with two log saves', options: '--program-ms-per-packet 4', during: saveDuringTheRun },
+      ];
+  for (const { name, options, during } of instantRuns) {
     const longest = [];
     for (let run = 0; run < runs; ++run) {
       const folder = downloadFolder();

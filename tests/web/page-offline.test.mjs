@@ -241,12 +241,25 @@ describe('installing the page as an app', () => {
 // The offer as a person sees it: its words, or null when there is none.
 const offerShown = (page) => page.$eval('#new-version', (offer) => (offer.childElementCount > 0 ? offer.innerText.replace(/\s+/g, ' ').trim() : null));
 
-async function waitForOffer(page) {
+async function waitForOfferText(page, expected) {
   await waitInPage(page, (text) => document.getElementById('new-version').innerText.replace(/\s+/g, ' ').trim() === text, {
     timeout: 30000,
-    what: 'the offer of the new version',
-  }, offerText);
+    what: `the offer's line "${expected}"`,
+  }, expected);
 }
+
+const waitForOffer = (page) => waitForOfferText(page, offerText);
+
+// Marks the document the tab shows now and counts its changes of controller (the version of the
+// site serving it); documentSeen tells whether the tab still shows that document, and the count.
+async function watchThisDocument(page) {
+  await page.evaluate(() => {
+    window.qtr4Watched = { controllerChanges: 0 };
+    navigator.serviceWorker.addEventListener('controllerchange', () => ++window.qtr4Watched.controllerChanges);
+  });
+}
+const documentSeen = (page) =>
+  page.evaluate(() => ({ same: window.qtr4Watched !== undefined, controllerChanges: window.qtr4Watched?.controllerChanges ?? null }));
 
 const workerWaiting = (page) => page.evaluate(async () => Boolean((await navigator.serviceWorker.getRegistration())?.waiting));
 const siteMarker = (page) => page.evaluate(() => document.documentElement.dataset.site ?? null);
@@ -329,7 +342,7 @@ describe('a new version of the site', () => {
     await host.stop();
   });
 
-  test('taken in another tab during this tab’s update: this one runs on in its version, then offers to reload', async () => {
+  test('Reload in another tab during this tab’s update waits for the run’s end, then takes it; this tab is neither reloaded nor switched mid-run', async () => {
     const newer = await changedSite('newer');
     const host = await hostAt(siteFolder);
     // 30 ms in the flash per packet: 22 s of writing, in which a busy machine reloads the other tab.
@@ -339,6 +352,7 @@ describe('a new version of the site', () => {
     const page = await laterVisit(context, url);
     await waitUntilReady(page);
     await waitForOffer(page);
+    await watchThisDocument(page);
     await waitForControls(page, everyControl);
     await page.click('#execute');
     await pressUpdate(page);
@@ -349,15 +363,54 @@ describe('a new version of the site', () => {
     // there would wait), then back.
     await other.bringToFront();
     await waitForOffer(other);
-    await reloadIntoNewVersion(other);
-    assert.equal(await siteMarker(other), 'newer');
+    await other.click('#reload');
+    await waitForOfferText(other, texts.newVersionWaits);
+    await expectNoAccessibilityViolations(other, 'the new version waiting for another tab’s run');
     await page.bringToFront();
-    assert.equal(await page.$('#notice[open]'), null, 'the update was still running when the other tab took the new version');
     const box = await openDialog(page, 120000);
     assert.equal(box.text, 'Firmware update completed!');
-    assert.equal(await siteMarker(page), null, 'the update ran to its end in the version it started with');
+    // The run lasts until its last box is answered.
+    assert.equal(await siteMarker(other), null, 'the other tab still waits');
+    assert.ok(await workerWaiting(page), 'nothing was taken during the update');
+    assert.deepEqual(await documentSeen(page), { same: true, controllerChanges: 0 }, 'this tab kept its version through the run');
+
+    const otherReloaded = other.waitForNavigation({ timeout: 30000 });
     await dismissDialog(page);
+    await otherReloaded;
+    await waitUntilReady(other);
+    assert.equal(await siteMarker(other), 'newer');
     await waitForOffer(page);
+    assert.deepEqual(await documentSeen(page), { same: true, controllerChanges: 1 }, 'switched after its run, not reloaded');
+    assert.equal(await siteMarker(page), null);
+    await reloadIntoNewVersion(page);
+    assert.equal(await siteMarker(page), 'newer');
+    await context.close();
+    await host.stop();
+  });
+
+  test('Reload checks again before it takes the new version: a run asked for at once after it puts the take-over aside', async () => {
+    const newer = await changedSite('newer');
+    const host = await hostAt(siteFolder);
+    const { page: first, context } = await firstVisit(`${host.origin}/?demo`);
+    await first.close();
+    await host.serve(newer);
+    const page = await laterVisit(context, `${host.origin}/?demo`);
+    await waitUntilReady(page);
+    await waitForOffer(page);
+    await waitForControls(page, everyControl);
+    await watchThisDocument(page);
+    // Both in one task: the run is asked for before anything of the take-over has happened.
+    await page.evaluate(() => {
+      document.getElementById('reload').click();
+      document.getElementById('version-check').click();
+    });
+    const box = await openDialog(page);
+    assert.equal(box.title, 'Version');
+    await dismissDialog(page);
+    // Offered again once the run has ended: the take-over was put aside, not done.
+    await waitForOffer(page);
+    assert.deepEqual(await documentSeen(page), { same: true, controllerChanges: 0 });
+    assert.ok(await workerWaiting(page), 'the new version still waits');
     await reloadIntoNewVersion(page);
     assert.equal(await siteMarker(page), 'newer');
     await context.close();

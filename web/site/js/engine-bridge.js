@@ -2,6 +2,7 @@
 // `page` object it calls (the ports, its waits, and what it shows), copies of bytes into its
 // memory, and its entry points. Those that run the engine may suspend it and return promises.
 import { midi } from './midi-ports.js';
+import { whileRunning } from './run-lock.js';
 
 let module = null;
 // True once the engine can take no more messages: its session has ended, or it failed.
@@ -89,8 +90,9 @@ export const engine = {
   // The session's transcript so far; it only reads, so it may be taken while a run waits. Not
   // through ccall, which during a run's wait would take over the run's own promise.
   transcript: () => module.UTF8ToString(module._qtr_transcript()),
-  versionCheck: (input, output) => runEntry('qtr_version_check', ['number', 'number'], [input, output]),
-  execute: (input, output) => runEntry('qtr_execute', ['number', 'number'], [input, output]),
+  // A run holds the page's run lock (run-lock.js), so that no new version is taken while it lasts.
+  versionCheck: (input, output) => whileRunning(() => runEntry('qtr_version_check', ['number', 'number'], [input, output])),
+  execute: (input, output) => whileRunning(() => runEntry('qtr_execute', ['number', 'number'], [input, output])),
   rescan: () => module._qtr_rescan(),
   portsChanged: () => module._qtr_ports_changed(),
   exit() {

@@ -8,6 +8,7 @@ import { fetchImages, nextTask, showLoading } from './loading.js';
 import { midiSources } from './midi-ports.js';
 import { showPlatformNote } from './notes.js';
 import { keepForOffline } from './offline.js';
+import { framedByAnotherOrigin, refuseTheFrame } from './own-window.js';
 import { showLists, showPageMessage, showStep } from './panel-view.js';
 import { confirmUpdate, runEnded, showBytes, showControls, showNotice, startSession } from './runs.js';
 import { browserForLog } from './session-log.js';
@@ -24,6 +25,11 @@ async function checkImages() {
 }
 
 async function start() {
+  if (framedByAnotherOrigin()) {
+    showLoading('');
+    refuseTheFrame();
+    return;
+  }
   if (tooOldForThePage()) {
     showLoading('');
     showPageMessage(texts.tooOld);

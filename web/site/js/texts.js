@@ -116,6 +116,12 @@ export const texts = {
   // Once a new version of the site is ready to be taken, before the button that takes it.
   newVersionReady: 'A new version of the updater is ready:',
   reload: 'Reload',
+  // After Reload, while a run in another tab of the page keeps the new version waiting.
+  newVersionWaits: 'The new version is taken once the run in another tab of the updater has ended.',
+  // In another site's frame, before the link that opens the page in a tab of its own.
+  framedByAnotherSite:
+    'The updater runs only in a window of its own, not inside another site, so nothing was started here.',
+  openInOwnWindow: 'Open the updater in a tab of its own',
   confirmWarning: (fact) =>
     `Do not disconnect the QTR-4 or close this page until the page shows "${fact('updateComplete')}".`,
 };
