@@ -95,6 +95,7 @@ describe('the page in a frame', () => {
           engineStarts: 0,
         });
         assert.equal(await frame.$('#panel'), null, 'no panel that looks as if it could be used');
+        assert.equal(await frame.$('#first-steps'), null, 'no steps that name buttons which are not there');
       },
     },
     {

@@ -22,6 +22,8 @@ export function framedByAnotherOrigin() {
 // the panel, which would only look as if it could still be used.
 export function refuseTheFrame() {
   document.getElementById('panel').remove();
+  // The steps name the panel's buttons, which are gone here.
+  document.getElementById('first-steps').remove();
   const message = document.getElementById('page-message');
   const paragraph = document.createElement('p');
   const link = document.createElement('a');
