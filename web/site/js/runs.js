@@ -13,8 +13,10 @@ import {
   showDeviceVersions,
   showNextStep,
   showPageMessage,
+  showRunStarted,
   showRunStopped,
 } from './panel-view.js';
+import { sayFromStart } from './run-announcer.js';
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
@@ -70,7 +72,10 @@ export async function confirmUpdate(plan) {
   // The engine's words are read while it waits for this call, not once it is suspended.
   const warning = texts.confirmWarning(engine.fact);
   updateBegun = await askToUpdate(plan, warning);
-  if (updateBegun) showRunWarning(warning);
+  if (updateBegun) {
+    sayFromStart();
+    showRunWarning(warning, plan.bytes);
+  }
   return updateBegun;
 }
 
@@ -90,6 +95,7 @@ async function run(start) {
   // first control left usable, when the run ends.
   const pressed = document.activeElement;
   focusWhenEnabled = controls.includes(pressed) ? pressed : null;
+  showRunStarted();
   try {
     await start(...chosenPorts());
   } catch (error) {
