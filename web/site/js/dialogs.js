@@ -65,8 +65,13 @@ function holdBack(event) {
   event.stopImmediatePropagation();
 }
 
+// What answers the confirmation: its two buttons, and Escape wherever the focus is. A disclosure
+// or "Copy" in its notes answers nothing and is never held back.
+const answers = (event) => event.target instanceof Element && event.target.closest('#confirm .dialog-buttons button') !== null;
+
 function guardKey(event) {
   if (!confirmation.open || !answeringKeys.has(event.key)) return;
+  if (event.key !== 'Escape' && !answers(event)) return;
   if (event.type === 'keydown' && (inGuard(event) || event.repeat)) keysHeld.add(event.key);
   const held = keysHeld.has(event.key);
   if (event.type === 'keyup') keysHeld.delete(event.key);
@@ -74,7 +79,7 @@ function guardKey(event) {
 }
 
 function guardPointer(event) {
-  if (!confirmation.open || !confirmation.contains(event.target)) return;
+  if (!confirmation.open || !answers(event)) return;
   if (event.type === 'pointerdown' && inGuard(event)) pointerHeld = true;
   const held = pointerHeld;
   if (event.type === 'click') pointerHeld = false;
