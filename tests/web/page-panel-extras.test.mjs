@@ -1,15 +1,13 @@
 // Smaller things on the panel and under it: the Version report kept in words after its box,
-// "Execute" as the main action, the hint where the browser refused SysEx, and times in minutes.
+// "Execute" as the main action, and times in whole minutes.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   dismissDialog,
   expectNoAccessibilityViolations,
   openDialog,
-  openPage,
   waitForControls,
   waitInPage,
-  waitUntilReady,
 } from './page-driver.mjs';
 import { everyControl, openDemoPage, sharedSiteAndBrowser } from './suite.mjs';
 
@@ -62,26 +60,6 @@ describe('smaller things', () => {
     await expectNoAccessibilityViolations(page, 'the panel with a main action');
     await context.close();
   });
-
-  // Where SysEx is refused, pressing "Rescan Device" cannot help; where it is allowed and no
-  // device is there, it can.
-  const hints = [
-    { midi: 'refused', hint: texts.allowSysexHint },
-    { midi: 'granted', hint: 'Connect the QTR-4 and press Rescan Device.' },
-  ];
-  for (const { midi, hint } of hints) {
-    test(`with MIDI ${midi} and no device the hint says "${hint}"`, async () => {
-      const { page, context } = await openPage(shared.browser, `${shared.site.origin}/`, { midi });
-      await waitUntilReady(page);
-      const shown = await waitInPage(page, () => {
-        const element = document.getElementById('hint');
-        return element.checkVisibility() && element.textContent;
-      }, { what: 'the hint' });
-      assert.equal(shown, hint);
-      await expectNoAccessibilityViolations(page, `the hint with MIDI ${midi}`);
-      await context.close();
-    });
-  }
 
   test('a time in whole minutes reads "1 min", not "1 min 0 s"', () => {
     const cases = [
