@@ -80,7 +80,7 @@ function guardKey(event) {
 
 function guardPointer(event) {
   if (!confirmation.open || !answers(event)) return;
-  if (event.type === 'pointerdown' && inGuard(event)) pointerHeld = true;
+  if (event.type === 'pointerdown') pointerHeld = inGuard(event);
   const held = pointerHeld;
   if (event.type === 'click') pointerHeld = false;
   if (event.type === 'click' && (held || inGuard(event))) holdBack(event);

@@ -1,8 +1,8 @@
 // Right under the bar from "Update" to the run's end: the confirmation's warning, a plea to keep
 // the computer awake where the screen cannot be kept on, and the bytes written in megabytes with
 // the time left once it can be estimated from the bar's progress and the time the run has taken.
-import { sayProgress } from './run-announcer.js';
 import { timeLeftEstimate } from './figures.js';
+import { sayFromStart, sayProgress } from './run-announcer.js';
 import { texts } from './texts.js';
 import { keepScreenOn, letScreenSleep } from './wake-lock.js';
 
@@ -14,6 +14,7 @@ let totalBytes = 0;
 export function showRunWarning(warning, bytes) {
   startedAt = performance.now();
   totalBytes = bytes;
+  sayFromStart();
   $('run-warning-text').textContent = warning;
   $('keep-awake').textContent = texts.keepAwake;
   $('keep-awake').hidden = true;

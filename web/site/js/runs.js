@@ -16,7 +16,6 @@ import {
   showRunStarted,
   showRunStopped,
 } from './panel-view.js';
-import { sayFromStart } from './run-announcer.js';
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
@@ -72,10 +71,7 @@ export async function confirmUpdate(plan) {
   // The engine's words are read while it waits for this call, not once it is suspended.
   const warning = texts.confirmWarning(engine.fact);
   updateBegun = await askToUpdate(plan, warning);
-  if (updateBegun) {
-    sayFromStart();
-    showRunWarning(warning, plan.bytes);
-  }
+  if (updateBegun) showRunWarning(warning, plan.bytes);
   return updateBegun;
 }
 
