@@ -140,6 +140,8 @@ describe('during an update', () => {
     await page.focus('#execute');
     await page.keyboard.press('Enter');
     await pressUpdate(page);
+    // The dialog gives the focus back as it closes, and tells the page so in a later task.
+    await waitInPage(page, () => /Writing/.test(document.getElementById('step').textContent), { what: 'the update writing' });
     await waitForFocus(page, 'progress-region');
     const region = await page.$eval('#progress-region', (element) => ({
       label: element.getAttribute('aria-label'),
