@@ -93,9 +93,9 @@ export async function confirmationsOf(page) {
   return page.evaluate(() => window.qtr4Record.confirmations);
 }
 
-// Presses "Update" in the open confirmation once the page takes it (its guard against a stray
-// key, figures.js), and waits until the dialog has closed.
-export async function pressUpdate(page) {
+// Waits until the open confirmation takes an answer: its first second (its guard against a stray
+// key or click, figures.js) is over.
+export async function waitOutConfirmationGuard(page) {
   await page.waitForSelector('#confirm[open]', { timeout: 120000 });
   const guardMs = await page.evaluate(async () => (await import(new URL('js/figures.js', document.baseURI))).confirmationGuardMs);
   await waitInPage(
@@ -107,6 +107,12 @@ export async function pressUpdate(page) {
     { timeout: 30000, what: 'the confirmation open for its guard time' },
     guardMs,
   );
+}
+
+// Presses "Update" in the open confirmation once the page takes it, and waits until the dialog
+// has closed.
+export async function pressUpdate(page) {
+  await waitOutConfirmationGuard(page);
   await page.click('#confirm-update');
   await page.waitForSelector('#confirm:not([open])');
 }

@@ -16,6 +16,7 @@ import {
   waitForFocus,
   waitForPanel,
   waitInPage,
+  waitOutConfirmationGuard,
   waitUntilReady,
 } from './page-driver.mjs';
 import { everyControl, openDemoPage, sharedSiteAndBrowser, withoutDevice } from './suite.mjs';
@@ -84,6 +85,7 @@ async function pressExecuteAndAnswer(page, button = 'update') {
     await pressUpdate(page);
     return;
   }
+  await waitOutConfirmationGuard(page);
   await page.click(`#confirm-${button}`);
   await page.waitForSelector('#confirm:not([open])');
 }
@@ -216,6 +218,7 @@ describe('the confirmation before anything is erased', () => {
     await waitForControls(page, []);
 
     assert.equal(asked.plan, [...shown.regions, shown.summary].join('\n'));
+    await waitOutConfirmationGuard(page);
     await page.click('#confirm-cancel');
     await waitForControls(page, everyControl);
     assert.deepEqual(await answersGiven(page), ['cancel']);
@@ -230,6 +233,7 @@ describe('the confirmation before anything is erased', () => {
     await page.click('#execute');
     await page.waitForSelector('#confirm[open]', { timeout: 20000 });
     await waitForFocus(page, 'confirm-cancel');
+    await waitOutConfirmationGuard(page);
     await page.keyboard.press('Escape');
     await waitForControls(page, everyControl);
     assert.deepEqual(await answersGiven(page), ['']);

@@ -20,6 +20,8 @@ import { everyControl, openDemoPage, sharedSiteAndBrowser } from './suite.mjs';
 const { texts } = await import('../../web/site/js/texts.js');
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+const { confirmationGuardMs: guardMs } = await import('../../web/site/js/figures.js');
+
 const shared = sharedSiteAndBrowser();
 
 async function demoPage(options = '', beforeLoad = null) {
@@ -103,33 +105,47 @@ describe('the confirmation passes only a deliberate answer', () => {
       await context.close();
     });
   }
+});
 
-  // The guard holds back "Update" alone: pressed while it lasts, Escape or Cancel answers then,
-  // where a guarded press would be lost and leave the confirmation open. Each is pressed once the
-  // confirmation has the focus, as soon as a person could; a press that a busy machine delays past
-  // the guard still answers, so only one that came sooner tells the guard apart.
-  test('Escape and Cancel answer at once, even during the guard', async (t) => {
-    const guardMs = (await import('../../web/site/js/figures.js')).confirmationGuardMs;
-    const answers = [
-      { name: 'Escape', answer: '', press: (page) => page.keyboard.press('Escape') },
-      { name: 'Cancel', answer: 'cancel', press: (page) => page.click('#confirm-cancel') },
-    ];
-    for (const { name, answer, press } of answers) {
-      const { page, context } = await demoPage();
+// Each answer as a person gives it, and what it answers once the first second has passed.
+const answers = [
+  { name: 'Enter on Cancel', answer: 'cancel', press: (page) => page.keyboard.press('Enter') },
+  { name: 'Space on Cancel', answer: 'cancel', press: (page) => page.keyboard.press(' ') },
+  { name: 'Escape', answer: '', press: (page) => page.keyboard.press('Escape') },
+  { name: 'a click on Cancel', answer: 'cancel', press: (page) => page.click('#confirm-cancel') },
+  { name: 'a click on Update', answer: 'update', press: (page) => page.click('#confirm-update') },
+];
+
+// Records, before the page's own listeners, when each key and button went down.
+const recordPresses = (page) =>
+  page.evaluateOnNewDocument(() => {
+    window.pressedAt = [];
+    for (const type of ['keydown', 'pointerdown'])
+      window.addEventListener(type, (event) => window.pressedAt.push(event.timeStamp), { capture: true });
+  });
+
+describe('the confirmation in its first second', () => {
+  for (const { name, answer, press } of answers) {
+    test(`${name} answers nothing in the first second, and answers "${answer}" after it`, async () => {
+      const { page, context } = await demoPage('', recordPresses);
       await page.click('#execute');
       await page.waitForSelector('#confirm[open]', { timeout: 30000 });
       await waitForFocus(page, 'confirm-cancel');
       await press(page);
+      const { shownAt, pressedAt } = await page.evaluate(() => ({ shownAt: window.qtr4Record.confirmations[0].shownAt, pressedAt: window.pressedAt.at(-1) }));
+      assert.ok(pressedAt - shownAt < guardMs, `pressed ${(pressedAt - shownAt).toFixed(0)} ms after the confirmation opened: too late to tell`);
+      // Held back, the press leaves the confirmation open past the guard's end.
+      await waitInPage(page, (end) => performance.now() > end, { what: 'the first second over' }, shownAt + guardMs + 100);
+      const during = await page.evaluate(() => ({ open: document.getElementById('confirm').open, answer: window.qtr4Record.confirmations[0].answer }));
+      assert.deepEqual(during, { open: true, answer: null });
+      assert.equal(await beginUpdatesSeen(page), 0, 'no begin-update at the device');
+
+      await press(page);
       await page.waitForSelector('#confirm:not([open])', { timeout: 30000 });
-      const [asked] = await confirmationsOf(page);
-      assert.equal(asked.answer, answer);
-      const after = asked.answeredAt - asked.shownAt;
-      t.diagnostic(`${name}: answered ${after.toFixed(0)} ms after the confirmation opened (its guard: ${guardMs} ms)`);
-      assert.equal(await beginUpdatesSeen(page), 0);
-      await waitForControls(page, everyControl);
+      assert.equal((await page.evaluate(() => window.qtr4Record.confirmations[0].answer)), answer);
       await context.close();
-    }
-  });
+    });
+  }
 });
 
 // The warning below the panel, as a person sees it (null while hidden).
@@ -173,15 +189,15 @@ describe('while the update runs', () => {
     await waitInPage(page, () => window.qtr4WakeLock.log.length > 0, { what: 'a wake lock request' });
     const early = await runWarning(page);
     assert.ok(early?.text.includes(words), `the confirmation's warning stays: ${JSON.stringify(early)}`);
-    assert.equal(early.timeLeft, null, 'no estimate before there is progress to base it on');
+    assert.doesNotMatch(early.timeLeft, / left$/, 'no estimate before there is progress to base it on');
     assert.ok(!early.text.includes(texts.keepAwake), 'no plea to keep the computer awake while the lock is held');
     assert.deepEqual(await wakeLockLog(page), ['request screen']);
 
     const estimating = await waitInPage(page, () => {
       const timeLeft = document.getElementById('time-left');
-      return !timeLeft.hidden && timeLeft.textContent;
+      return !timeLeft.hidden && / left$/.test(timeLeft.textContent) && timeLeft.textContent;
     }, { timeout: 30000, what: 'the time left' });
-    assert.match(estimating, /^About (\d+ min )?\d+ s left$/);
+    assert.match(estimating, /, about (\d+ min( \d+ s)?|\d+ s) left$/);
     assert.ok((await runWarning(page)).text.includes(words));
 
     // Hidden, the browser lets go of the lock; back in view the page takes it again.

@@ -93,19 +93,20 @@ describe('the panel as it opens', () => {
     await context.close();
   });
 
+  // Where SysEx is refused, "Rescan Device" cannot help: the hint says how to allow it.
   const withoutMidi = [
-    { name: 'a browser without Web MIDI', midi: 'absent', says: /has no Web MIDI/ },
-    { name: 'SysEx refused', midi: 'refused', says: /did not allow this page to exchange System Exclusive/ },
+    { name: 'a browser without Web MIDI', midi: 'absent', says: /has no Web MIDI/, hint: connectHint },
+    { name: 'SysEx refused', midi: 'refused', says: /did not allow this page to exchange System Exclusive/, hint: texts.allowSysexHint },
   ];
-  for (const { name, midi, says } of withoutMidi) {
-    test(`${name}: says so, names the browsers that work, and asks for a device`, async () => {
+  for (const { name, midi, says, hint } of withoutMidi) {
+    test(`${name}: says so, names the browsers that work, and gives the hint "${hint}"`, async () => {
       const { page, context } = await openPage(shared.browser, `${shared.site.origin}/`, { midi });
       await waitUntilReady(page);
       const state = await waitForControls(page, withoutDevice);
       assert.match(state.pageMessage, says);
       assert.match(state.pageMessage, /Chrome, Edge and Opera/);
       assert.deepEqual(state.input.options, []);
-      assert.equal(state.hint, connectHint);
+      assert.equal(state.hint, hint);
       await expectNoAccessibilityViolations(page, name);
       await context.close();
     });

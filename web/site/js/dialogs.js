@@ -1,6 +1,7 @@
 // The page's modal dialogs: the engine's boxes (one "OK") and the confirmation before an update.
 import { confirmationGuardMs } from './figures.js';
 import { notesBeforeUpdate } from './notes.js';
+import { showVersionReport } from './panel-view.js';
 import { texts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
@@ -25,8 +26,8 @@ function showModal(dialog, button) {
 }
 
 // A modal dialog with one "OK" and, after a failure, what to do; resolves once it is dismissed
-// (OK, Enter or Escape).
-export function showNotice(notice) {
+// (OK, Enter or Escape). The Version report (the box in columns) stays under the panel after it.
+export async function showNotice(notice) {
   const dialog = $('notice');
   $('notice-title').textContent = notice.title;
   // A box without a title has no heading at all; its text names it.
@@ -40,26 +41,63 @@ export function showNotice(notice) {
   dialog.dataset.kind = notice.warning ? 'warning' : 'information';
   // A box without a title is named by its text.
   dialog.setAttribute('aria-labelledby', notice.title ? 'notice-title' : 'notice-text');
-  return showModal(dialog, $('notice-ok'));
+  const answer = await showModal(dialog, $('notice-ok'));
+  if (notice.inColumns) showVersionReport(notice.text);
+  return answer;
 }
 
-// Until this moment of the page's clock, "Update" and Enter in the confirmation do nothing, and
-// a repeated Enter never does: the key or click that pressed "Execute" must not answer it.
-// Escape and "Cancel" answer at once.
-let updateUsableAt = Infinity;
+// In the confirmation's first confirmationGuardMs no key and no click answers it: the key or
+// click that pressed "Execute" (a second Enter, a key held down, a double click) must not. The
+// guard goes by each event's own time stamp, when the person pressed, not when a busy page came
+// to handle it. A key or button that went down during the guard stays held back until it is up
+// again: Space clicks on its keyup, and Firefox sends Enter's keypress in a task of its own after
+// the keydown, by when the confirmation may have opened and taken the focus.
+let guardEndsAt = -Infinity;
+const answeringKeys = new Set(['Enter', ' ', 'Escape']);
+const keysHeld = new Set();
+let pointerHeld = false;
 
-$('confirm').addEventListener(
-  'keydown',
-  (event) => {
-    if (event.key !== 'Enter' || (!event.repeat && performance.now() >= updateUsableAt)) return;
-    event.preventDefault();
-    event.stopPropagation();
-  },
-  { capture: true },
-);
-$('confirm-update').addEventListener('click', (event) => {
-  if (performance.now() < updateUsableAt) event.preventDefault();
-});
+const confirmation = $('confirm');
+const inGuard = (event) => event.timeStamp < guardEndsAt;
+
+function holdBack(event) {
+  event.preventDefault();
+  event.stopImmediatePropagation();
+}
+
+// What answers the confirmation: its two buttons, and Escape wherever the focus is. A disclosure
+// or "Copy" in its notes answers nothing and is never held back.
+const answers = (event) => event.target instanceof Element && event.target.closest('#confirm .dialog-buttons button') !== null;
+
+function guardKey(event) {
+  if (!confirmation.open || !answeringKeys.has(event.key)) return;
+  if (event.key !== 'Escape' && !answers(event)) return;
+  if (event.type === 'keydown' && (inGuard(event) || event.repeat)) keysHeld.add(event.key);
+  const held = keysHeld.has(event.key);
+  if (event.type === 'keyup') keysHeld.delete(event.key);
+  if (held || inGuard(event)) holdBack(event);
+}
+
+function guardPointer(event) {
+  if (!confirmation.open || !answers(event)) return;
+  if (event.type === 'pointerdown') pointerHeld = inGuard(event);
+  const held = pointerHeld;
+  if (event.type === 'click') pointerHeld = false;
+  if (event.type === 'click' && (held || inGuard(event))) holdBack(event);
+}
+
+for (const type of ['keydown', 'keypress', 'keyup']) window.addEventListener(type, guardKey, { capture: true });
+for (const type of ['pointerdown', 'click']) window.addEventListener(type, guardPointer, { capture: true });
+// Whatever else would close it early: a submission, or the browser's own close request.
+for (const type of ['submit', 'cancel']) {
+  confirmation.addEventListener(
+    type,
+    (event) => {
+      if (performance.now() < guardEndsAt || keysHeld.size > 0) holdBack(event);
+    },
+    { capture: true },
+  );
+}
 
 // The plan of the update before anything is erased (`plan`: its regions in words, the bytes it
 // writes and the seconds it is expected to take), with `warning`; resolves with true for
@@ -77,6 +115,9 @@ export async function confirmUpdate(plan, warning) {
   const notes = $('confirm-linux');
   notes.replaceChildren(...notesBeforeUpdate());
   notes.hidden = notes.childElementCount === 0;
-  updateUsableAt = performance.now() + confirmationGuardMs;
-  return (await showModal($('confirm'), $('confirm-cancel'))) === 'update';
+  keysHeld.clear();
+  pointerHeld = false;
+  const answer = showModal(confirmation, $('confirm-cancel'));
+  guardEndsAt = performance.now() + confirmationGuardMs;
+  return (await answer) === 'update';
 }

@@ -11,10 +11,13 @@ export const portLimits = { closeMs: 3000, openMs: 10000 };
 // remedy the page gives) every update arrived whole.
 export const sequencerTrials = { defaultBufferBytes: 4096, firefoxCutAt: 4095, chromiumCuts: [0, 4, 18], ampleBufferBytes: 65536 };
 
-// How long the confirmation stands open before "Update" and Enter answer it: a second Enter, a
-// key held down or a double click begun on "Execute" lands in it sooner.
+// How long the confirmation stands open before any key or click answers it: a second Enter, a key
+// held down or a double click begun on "Execute" lands in it sooner.
 export const confirmationGuardMs = 1000;
 
 // The time left is estimated only once the update has run this long and written this share of its
 // bytes: before that, the first erase alone would make the estimate swing.
 export const timeLeftEstimate = { afterMs: 3000, afterFraction: 0.05, roundToSeconds: 5 };
+
+// A screen reader hears the update's progress at most this often; a new step is said at once.
+export const progressSaidEveryMs = 10000;

@@ -3,6 +3,7 @@
 // 'prompt'). A browser that cannot say (no Permissions API, or none for MIDI) is taken to be asking
 // once the page waits for nothing else: nothing but the person holds up a request that long.
 let pending = false;
+let refused = false; // the browser refused MIDI access with System Exclusive messages
 let wouldAsk = null; // true or false as the browser says; null where it cannot say
 let changed = () => {};
 
@@ -23,7 +24,10 @@ export function requestMidiAccess() {
     pending = false;
     changed();
   };
-  request.then(settled, settled);
+  request.then(settled, (error) => {
+    refused = error?.name === 'NotAllowedError' || error?.name === 'SecurityError';
+    settled();
+  });
   // The browser may answer this after the request has settled, when there is nothing more to say.
   browserWouldAsk().then((answer) => {
     wouldAsk = answer;
@@ -42,3 +46,7 @@ export function midiQuestionOpen(nothingElseAwaited) {
 export function whenMidiQuestionChanges(listener) {
   changed = listener;
 }
+
+// True once the browser has refused the page MIDI access with System Exclusive messages (the
+// person said no, or a setting does).
+export const sysexRefused = () => refused;

@@ -2,10 +2,14 @@
 // step, the byte counter and the bar; and beside the panel, the page's messages and the next step.
 import { engine } from './engine-bridge.js';
 import { midi } from './midi-ports.js';
+import { sysexRefused } from './midi-question.js';
+import { sayStep } from './run-announcer.js';
 import { texts } from './texts.js';
 
 const $ = (id) => document.getElementById(id);
 const lists = [$('input-list'), $('output-list')];
+// The engine's hint, as the page's HTML holds it.
+const deviceHint = $('hint').textContent;
 
 // The panel's controls in the window's focus order, each with its bit of the engine's enabled
 // states (web/front/PageImports.h, PanelBits), read once the engine is there.
@@ -53,11 +57,35 @@ export function showLists() {
 
 export function showControls(enabledBits, hintShown) {
   for (const control of controls) control.disabled = (enabledBits & bitOf(control)) === 0;
+  $('hint').textContent = sysexRefused() ? texts.allowSysexHint : deviceHint;
   $('hint').hidden = !hintShown;
 }
 
 export function showStep(text) {
   $('step').textContent = text;
+  sayStep(text);
+}
+
+// Once a run has started the first steps have served and fold away for good, so that the bar and
+// the warning under it stand on a small screen's first view; the focus rests on the run's
+// progress (the pressed button is disabled while it lasts).
+export function showRunStarted() {
+  document.body.dataset.runsStarted = 'true';
+  $('progress-region').focus();
+}
+
+// The Version report's box, `report` (a line per region: "NAME: on the device -> in the update"),
+// kept in words under the panel once the box has closed.
+export function showVersionReport(report) {
+  const lines = report.split('\n').map((line) => {
+    const item = document.createElement('li');
+    const parts = /^\s*([^:]+):\s*(.*?)\s+->\s+(.*?)\s*$/.exec(line);
+    item.textContent = parts ? texts.versionReportLine(...parts.slice(1)) : line.trim();
+    return item;
+  });
+  $('version-report-title').textContent = texts.versionReportTitle;
+  $('version-report-lines').replaceChildren(...lines);
+  $('version-report').hidden = false;
 }
 
 // A run that stopped: its step says so, and its bar stays where it stood in another colour.

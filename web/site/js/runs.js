@@ -13,6 +13,7 @@ import {
   showDeviceVersions,
   showNextStep,
   showPageMessage,
+  showRunStarted,
   showRunStopped,
 } from './panel-view.js';
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
@@ -71,7 +72,7 @@ export async function confirmUpdate(plan) {
   // The engine's words are read while it waits for this call, not once it is suspended.
   const warning = texts.confirmWarning(engine.fact);
   updateBegun = await askToUpdate(plan, warning);
-  if (updateBegun) showRunWarning(warning);
+  if (updateBegun) showRunWarning(warning, plan.bytes);
   return updateBegun;
 }
 
@@ -102,6 +103,7 @@ async function run(start) {
   // first control left usable, when the run ends.
   const pressed = document.activeElement;
   focusWhenEnabled = controls.includes(pressed) ? pressed : null;
+  showRunStarted();
   try {
     await start(...chosenPorts());
   } catch (error) {

@@ -17,12 +17,14 @@ function megabytes(bytes) {
   return (bytes / 1e6).toFixed(1);
 }
 
-// "1 min 30 s", rounded up: an estimate, which should not promise more than it knows.
-function aboutDuration(seconds) {
+// "1 min 30 s", "1 min", "45 s", rounded up: an estimate, which should not promise more than it
+// knows.
+export function aboutDuration(seconds) {
   const step = timeLeftEstimate.roundToSeconds;
   const rounded = Math.max(step, Math.ceil(seconds / step) * step);
   const minutes = Math.floor(rounded / 60);
-  return `${minutes > 0 ? `${minutes} min ` : ''}${rounded % 60} s`;
+  const rest = rounded % 60;
+  return [minutes > 0 ? `${minutes} min` : '', rest > 0 ? `${rest} s` : ''].filter(Boolean).join(' ');
 }
 
 export const texts = {
@@ -107,7 +109,19 @@ export const texts = {
     'needs none of this.',
   // While the update runs, below the confirmation's warning where the screen cannot be kept on.
   keepAwake: 'This browser cannot keep the screen on by itself: keep this computer awake and this page visible until then.',
-  timeLeft: (seconds) => `About ${aboutDuration(seconds)} left`,
+  // Right under the bar while the update runs: its bytes in megabytes, and the time left once it
+  // can be estimated (null before).
+  writtenSoFar: (written, total, seconds) =>
+    `${megabytes(written)} of ${megabytes(total)} MB written` + (seconds === null ? '' : `, about ${aboutDuration(seconds)} left`),
+  // What a screen reader hears of the update's progress between its steps: the tenth reached, and
+  // the time left once it can be estimated (null before).
+  progressSaid: (percent, seconds) => `${percent}% written` + (seconds === null ? '.' : `, about ${aboutDuration(seconds)} left.`),
+  // The panel's hint where the browser refused the page System Exclusive messages: pressing
+  // "Rescan Device" cannot help then.
+  allowSysexHint: "Allow this site to control MIDI devices in the browser's site settings, then reload the page.",
+  // Under the panel once the Version report's box has closed: the report, a line per region.
+  versionReportTitle: 'The last Version report',
+  versionReportLine: (region, onDevice, inUpdate) => `${region}: ${onDevice} on the QTR-4, ${inUpdate} in this update.`,
   // "Save the log", the file it saves, and how its head names a browser it does not know.
   saveLog: 'Save the log',
   logFileName: 'qtr4-updater-log.txt',
