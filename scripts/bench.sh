@@ -90,8 +90,9 @@ esac
 
 {
   [ "$smoke" = 0 ] || echo "Smoke run (one pass, idle spans of $idle_seconds s, the test build): no figures."
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs," \
-    "$(lscpu | sed -n 's/^Model name: *//p' | head -1); load average at start: $load_at_start, at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+  # The processor is counted, not named: the summary is pasted into docs, which name no real model.
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') on $(nproc) CPUs;" \
+    "load average at start: $load_at_start, at end: $(cut -d' ' -f1-3 /proc/loadavg)"
   echo
   python3 "$root/bench/summarise.py" "$results"
   if [ "${BENCH_LOAD:-0}" = 1 ]; then

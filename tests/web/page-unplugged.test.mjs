@@ -123,6 +123,11 @@ describe('the cable pulled during a run', () => {
         what: 'the QTR-4 back in the lists',
       });
       assert.ok(onDevice(await waitForPanel(page, onDevice, { timeout: 5000, what: 'the QTR-4 chosen again' })), JSON.stringify(back));
+      await waitInPage(page, (words) => document.getElementById('page-message').innerText.includes(words), {
+        what: 'the message saying the QTR-4 is back',
+      }, texts.pluggedBack);
+      const message = await page.$eval('#page-message', (element) => element.innerText);
+      assert.ok(!message.includes(run.told), 'no "connect it again" once it is back');
       await context.close();
     });
   }

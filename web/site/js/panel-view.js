@@ -120,12 +120,14 @@ export function showBytes(fraction, counter, percent) {
 }
 
 // Each message stays: a later one (say, no MIDI) must not hide an earlier one (a demo option).
+// Adds `text` to the page's messages; returns its paragraph, for words that later change.
 export function showPageMessage(text) {
   const message = $('page-message');
   const paragraph = document.createElement('p');
   paragraph.textContent = text;
   message.append(paragraph);
   message.hidden = false;
+  return paragraph;
 }
 
 // How to go on from here, or nothing (null); `canStartAgain` shows the button that reloads the

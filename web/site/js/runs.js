@@ -34,6 +34,8 @@ let focusWhenEnabled = null;
 let lastWord = null;
 // The QTR-4's port reported gone during the run, told once.
 let toldUnplugged = false;
+// The words of that pull and the port that went, until the QTR-4 is back and they say so.
+let unplugged = null;
 // From a press until the engine says how its run ended: no way on is offered meanwhile.
 let runGoing = false;
 
@@ -145,13 +147,22 @@ function tellUnplugged(port) {
   if (!running || toldUnplugged || port?.state !== 'disconnected') return;
   if (!midi.openPorts.some((open) => open && open.id === port.id)) return;
   toldUnplugged = true;
-  showPageMessage(updateBegun ? texts.unpluggedDuringUpdate : texts.unpluggedDuringRun);
+  const words = showPageMessage(updateBegun ? texts.unpluggedDuringUpdate : texts.unpluggedDuringRun);
+  unplugged = { words, portId: port.id };
   document.getElementById('page-message').scrollIntoView({ block: 'nearest' });
+}
+
+// Once the run has ended and the port that went is back, "connect it again" no longer holds.
+function tellPluggedBack(port) {
+  if (running || !unplugged || port?.id !== unplugged.portId || port.state !== 'connected') return;
+  unplugged.words.textContent = texts.pluggedBack;
+  unplugged = null;
 }
 
 // The lists follow a device plugged in or out; a port merely opened or closed changes nothing.
 function followPlugging(event) {
   tellUnplugged(event?.port);
+  tellPluggedBack(event?.port);
   const now = midi.signature();
   if (now === pluggedPorts) return;
   pluggedPorts = now;

@@ -63,6 +63,8 @@ export const texts = {
   unpluggedDuringRun:
     'The QTR-4 was disconnected, and nothing was written to it: connect it again, and once ' +
     'this run has ended, start it again.',
+  // In place of either, once the run has ended and the QTR-4's port is back.
+  pluggedBack: 'The QTR-4 was disconnected during the last run and is connected again.',
   // The step where a run stopped, and the versions a completed update left on the device.
   stoppedDuring: (step) => `Stopped during ${step}`,
   nowOnDevice: (versions) => `Now on the QTR-4: ${versions}.`,
