@@ -216,6 +216,29 @@ describe('the images from the first moment', () => {
   }
 });
 
+describe('the images in a tab in the background', () => {
+  // A browser's timers wait a second or more in a hidden tab; the images' pieces each take a task,
+  // so the page must not wait for a timer between them. `scheduler.yield` is taken away, as the
+  // browsers that lack it have it.
+  test('a page loading behind another tab becomes ready as one in front does', async () => {
+    const held = compressed(imageFiles[0]);
+    await withSite({ held: [held] }, async (site) => {
+      const withoutYield = (page) =>
+        page.evaluateOnNewDocument(() => {
+          if (globalThis.Scheduler) delete Scheduler.prototype.yield;
+        });
+      const { page, context } = await openPage(shared.browser, `${site.origin}/?demo`, { beforeLoad: withoutYield });
+      await waitInPage(page, () => document.getElementById('input-list').options.length > 0, { what: 'the lists' });
+      const front = await context.newPage();
+      await front.bringToFront();
+      await waitInPage(page, () => document.visibilityState === 'hidden', { what: 'the page in the background' });
+      site.release();
+      await waitInPage(page, () => document.body.dataset.ready === 'true', { timeout: 20000, what: 'the page ready behind the other tab' });
+      await context.close();
+    });
+  });
+});
+
 describe('the images whatever the host does', () => {
   const hosts = [
     { host: 'a host that does not compress', options: {} },

@@ -23,9 +23,20 @@ function imagesInTheHead() {
 
 const gzipMagic = [0x1f, 0x8b];
 
-// A task of its own for what follows, so that the page answers a person in between.
+// A task of its own for what follows, so that the page answers a person in between. Where the
+// browser has no `scheduler.yield`, a message to a channel of the page's own: a timer in a tab in
+// the background waits a second or more, which over the images' pieces would hold the page for
+// a minute.
+const taskChannel = new MessageChannel();
+const waitingForTask = [];
+taskChannel.port1.onmessage = () => waitingForTask.shift()?.();
 export const nextTask = () =>
-  globalThis.scheduler?.yield ? globalThis.scheduler.yield() : new Promise((resolve) => setTimeout(resolve, 0));
+  globalThis.scheduler?.yield
+    ? globalThis.scheduler.yield()
+    : new Promise((resolve) => {
+        waitingForTask.push(resolve);
+        taskChannel.port2.postMessage(null);
+      });
 
 // The body's bytes as the image has them: the site holds the images gzipped, and the browser's
 // own decompression unpacks them. A host that labels the file as gzip-encoded has the browser
