@@ -19,7 +19,6 @@ import {
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
-import { letScreenSleep } from './wake-lock.js';
 
 let running = false; // while the engine runs a version check or an update
 let ended = false;
@@ -79,9 +78,10 @@ export async function confirmUpdate(plan) {
 }
 
 // The engine's showNotice. A box in an update is its end: nothing more is written, so the screen
-// may sleep while the box waits for its "OK".
+// may sleep while the box waits for its "OK", and the warning's "until the page shows" and its
+// plea to keep the computer awake no longer hold.
 export function showNotice(notice) {
-  if (updateBegun) letScreenSleep();
+  if (updateBegun) hideRunWarning();
   return showBox(notice);
 }
 
