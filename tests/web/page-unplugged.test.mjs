@@ -85,6 +85,7 @@ describe('the cable pulled during a run', () => {
         await waitForPanel(page, (state) => /Writing/.test(state.step), { timeout: 60000, what: 'a "Writing" step' });
       },
       told: texts.unpluggedDuringUpdate,
+      toldAfterRun: texts.unpluggedAfterUpdate,
       box: { title: 'ERROR', text: 'Time out error(4)', advice: '', kind: 'warning' },
       after: ['exit'],
     },
@@ -97,6 +98,7 @@ describe('the cable pulled during a run', () => {
         await waitForControls(page, ['input', 'output']);
       },
       told: texts.unpluggedDuringRun,
+      toldAfterRun: texts.unpluggedAfterRun,
       box: { title: 'ERROR', text: 'Time out error(1)', advice: '', kind: 'warning' },
       after: ['input', 'output', 'exit'],
     },
@@ -118,6 +120,12 @@ describe('the cable pulled during a run', () => {
       await dismissDialog(page);
       await waitForControls(page, run.after);
       await waitForPanel(page, (state) => !state.input.options.includes(name), { what: 'the QTR-4 gone from the lists' });
+      // The run has ended: its words no longer wait for that end.
+      const stillGone = await waitInPage(page, (words) => {
+        const message = document.getElementById('page-message').innerText;
+        return message.includes(words) && message;
+      }, { timeout: 5000, what: 'the words for a run that has ended' }, run.toldAfterRun);
+      assert.ok(!stillGone.includes('once this run has ended'), stillGone);
       await page.evaluate(() => window.qtr4Fake.setPlugged(true));
       const back = await waitForPanel(page, (state) => state.input.options.includes(name) && state.output.options.includes(name), {
         what: 'the QTR-4 back in the lists',

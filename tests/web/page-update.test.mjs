@@ -211,13 +211,14 @@ describe('while the update runs', () => {
     await context.close();
   });
 
-  test('the screen may sleep once the completion box is shown, while it waits for its "OK"', async () => {
+  test('the screen may sleep, and the warning with its plea to keep it awake is gone, once the completion box is shown, while it waits for its "OK"', async () => {
     const { page, context } = await demoPage('--program-ms-per-packet 1', (page) => installWakeLock(page));
     await startUpdate(page);
     await waitInPage(page, () => window.qtr4WakeLock.log.length > 0, { what: 'a wake lock request' });
     const box = await openDialog(page, 120000);
     assert.equal(box.text, 'Firmware update completed!');
     await waitInPage(page, () => window.qtr4WakeLock.log.at(-1).event === 'release', { timeout: 5000, what: 'the wake lock let go with the box open' });
+    await waitInPage(page, () => document.getElementById('run-warning').hidden, { timeout: 5000, what: 'the run warning gone with the box open' });
     assert.equal(await page.$eval('#notice', (dialog) => dialog.open), true, 'the box still waits for its "OK"');
     await dismissDialog(page);
     await waitForControls(page, ['exit']);

@@ -19,7 +19,6 @@ import {
 import { hideRunWarning, showRunProgress, showRunWarning } from './run-warning.js';
 import { offerTheLog } from './session-log.js';
 import { texts } from './texts.js';
-import { letScreenSleep } from './wake-lock.js';
 
 let running = false; // while the engine runs a version check or an update
 let ended = false;
@@ -79,9 +78,10 @@ export async function confirmUpdate(plan) {
 }
 
 // The engine's showNotice. A box in an update is its end: nothing more is written, so the screen
-// may sleep while the box waits for its "OK".
+// may sleep while the box waits for its "OK", and the warning's "until the page shows" and its
+// plea to keep the computer awake no longer hold.
 export function showNotice(notice) {
-  if (updateBegun) letScreenSleep();
+  if (updateBegun) hideRunWarning();
   return showBox(notice);
 }
 
@@ -116,6 +116,7 @@ async function run(start) {
   } finally {
     running = false;
     runGoing = false;
+    tellUnpluggedAfterRun();
     if (updateBegun) hideRunWarning();
     updateBegun = false;
     const startAgain = document.getElementById('start-again');
@@ -148,15 +149,22 @@ function tellUnplugged(port) {
   if (!midi.openPorts.some((open) => open && open.id === port.id)) return;
   toldUnplugged = true;
   const words = showPageMessage(updateBegun ? texts.unpluggedDuringUpdate : texts.unpluggedDuringRun);
-  unplugged = { words, portId: port.id };
+  unplugged = { words, port, duringUpdate: updateBegun };
   document.getElementById('page-message').scrollIntoView({ block: 'nearest' });
 }
 
 // Once the run has ended and the port that went is back, "connect it again" no longer holds.
 function tellPluggedBack(port) {
-  if (running || !unplugged || port?.id !== unplugged.portId || port.state !== 'connected') return;
+  if (running || !unplugged || port?.id !== unplugged.port.id || port.state !== 'connected') return;
   unplugged.words.textContent = texts.pluggedBack;
   unplugged = null;
+}
+
+// Once the run has ended, "once this run has ended" no longer holds: the words say what is left.
+function tellUnpluggedAfterRun() {
+  if (!unplugged) return;
+  if (unplugged.port.state === 'connected') tellPluggedBack(unplugged.port);
+  else unplugged.words.textContent = unplugged.duringUpdate ? texts.unpluggedAfterUpdate : texts.unpluggedAfterRun;
 }
 
 // The lists follow a device plugged in or out; a port merely opened or closed changes nothing.

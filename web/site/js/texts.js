@@ -63,7 +63,12 @@ export const texts = {
   unpluggedDuringRun:
     'The QTR-4 was disconnected, and nothing was written to it: connect it again, and once ' +
     'this run has ended, start it again.',
-  // In place of either, once the run has ended and the QTR-4's port is back.
+  // In their place once the run has ended while the QTR-4's port is still gone.
+  unpluggedAfterUpdate:
+    'The QTR-4 was disconnected, so the update stopped midway. The QTR-4 keeps what was written ' +
+    'so far: connect it again, then run the update again.',
+  unpluggedAfterRun: 'The QTR-4 was disconnected, and nothing was written to it: connect it again, then start again.',
+  // In place of any of them, once the run has ended and the QTR-4's port is back.
   pluggedBack: 'The QTR-4 was disconnected during the last run and is connected again.',
   // The step where a run stopped, and the versions a completed update left on the device.
   stoppedDuring: (step) => `Stopped during ${step}`,
