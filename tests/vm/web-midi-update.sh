@@ -20,13 +20,16 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/update-results.sh"
 site=$(cd "$1" && pwd) emulator=$2 check=$3 expected_report=$4 results=$5
+# The site holds the images gzipped; the report and the flash are checked against the images it
+# was assembled from.
+images=$(cd "$here/../../resources" && pwd)
 shift 5
 browsers=("$@")
 [ $# -gt 0 ] || browsers=(chromium firefox)
 buffer=${QTR_SEQ_OUTPUT_BUFFER:-65536}
 mkdir -p "$results"
 for browser in "${browsers[@]}"; do rm -rf "${results:?}/$browser"; done
-"$expected_report" "$site" >"$results/version-expected.txt"
+"$expected_report" "$images" >"$results/version-expected.txt"
 
 # A browser takes about a minute to start under software emulation, a whole update two to three
 # minutes, each Version Check some seconds; Firefox starts twice.
@@ -76,7 +79,7 @@ for browser in "${browsers[@]}"; do
     failed "$browser: no update completed"
   fi
   echo "== $browser: flash after the update"
-  "$check" "$out/flash.bin" "$site" || status=1
+  "$check" "$out/flash.bin" "$images" || status=1
 done
 echo "== per browser (sequencer output buffer: $buffer)"
 printf '%s\n' "${summary[@]}"
