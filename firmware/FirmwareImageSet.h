@@ -20,11 +20,8 @@ class FirmwareImageSet
 public:
     static constexpr int imageCount = 5;
 
-    // Loads every image; `problem` is told the text of each that cannot be used. A missing file
-    // is not worth a word: the updater simply leaves that region alone.
-    void loadImages(const ResourceLocator& resources,
-                    const std::function<void(const char* text)>& problem);
-    // The same for the one image in `slot`, for a front that receives the images one by one.
+    // Loads the image in `slot`; `problem` is told the text of one that cannot be used. A missing
+    // file is not worth a word. Either way the updater leaves that region alone.
     void loadImage(const ResourceLocator& resources, int slot,
                    const std::function<void(const char* text)>& problem);
     int getRomVersion(int region, unsigned char* tag) const;

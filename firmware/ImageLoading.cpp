@@ -4,13 +4,6 @@
 
 static_assert(firmwareImages.size() == FirmwareImageSet::imageCount);
 
-void FirmwareImageSet::loadImages(const ResourceLocator& resources,
-                                  const std::function<void(const char* text)>& problem)
-{
-    for (int slot = 0; slot < imageCount; ++slot)
-        loadImage(resources, slot, problem);
-}
-
 void FirmwareImageSet::loadImage(const ResourceLocator& resources, int slot,
                                  const std::function<void(const char* text)>& problem)
 {

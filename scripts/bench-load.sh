@@ -23,7 +23,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQTR_BUILD_BEN
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target qtr4_bench_measure
 [ -f "$site/site/index.html" ] || "$root/scripts/build-web.sh"
 (cd "$root/tests/web" && npm ci --no-audit --no-fund --loglevel=error)
-command -v stress-ng >/dev/null || install_packages stress-ng
 
 rm -rf "$results"
 mkdir -p "$results"

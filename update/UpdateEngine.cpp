@@ -9,8 +9,8 @@ UpdateEngine::UpdateEngine(Sleeper& sleeperToUse, std::function<bool()> stopToOb
 
 void UpdateEngine::loadImages(const ResourceLocator& resources)
 {
-    firmware.loadImages(resources, [this](const char* text)
-                        { deviceLink.showError(text, NoticeKind::imageProblem); });
+    for (int slot = 0; slot < FirmwareImageSet::imageCount; ++slot)
+        loadImage(resources, slot);
 }
 
 void UpdateEngine::loadImage(const ResourceLocator& resources, int slot)

@@ -1,7 +1,7 @@
 // The MIDI ports: asking the browser for MIDI access (and, for ?demo, starting the emulated
 // QTR-4), listing the ports, opening and closing them within the page's limits, and sending.
 import { portLimits } from './figures.js';
-import { requestMidiAccess } from './midi-question.js';
+import { isRefusal, requestMidiAccess } from './midi-question.js';
 import { texts } from './texts.js';
 
 // The ports as the engine last asked for them: index i of a list is position i there. The engine
@@ -131,8 +131,7 @@ export async function midiSources(tell) {
   try {
     sources.push(await requestMidiAccess());
   } catch (error) {
-    const refused = error && (error.name === 'NotAllowedError' || error.name === 'SecurityError');
-    tell(refused ? texts.sysexRefused : texts.midiUnavailable + error.message);
+    tell(isRefusal(error) ? texts.sysexRefused : texts.midiUnavailable + error.message);
   }
   return sources;
 }

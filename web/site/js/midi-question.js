@@ -16,6 +16,10 @@ async function browserWouldAsk() {
   }
 }
 
+// True for the browser's no to MIDI access with System Exclusive messages (the person said no,
+// or a setting does), rather than a MIDI system it could not reach.
+export const isRefusal = (error) => error?.name === 'NotAllowedError' || error?.name === 'SecurityError';
+
 // Asks the browser for MIDI access with System Exclusive messages; settles as the browser does.
 export function requestMidiAccess() {
   const request = navigator.requestMIDIAccess({ sysex: true });
@@ -25,7 +29,7 @@ export function requestMidiAccess() {
     changed();
   };
   request.then(settled, (error) => {
-    refused = error?.name === 'NotAllowedError' || error?.name === 'SecurityError';
+    refused = isRefusal(error);
     settled();
   });
   // The browser may answer this after the request has settled, when there is nothing more to say.

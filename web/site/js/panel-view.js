@@ -119,8 +119,8 @@ export function showBytes(fraction, counter, percent) {
   $('bytes').textContent = counter;
 }
 
-// Each message stays: a later one (say, no MIDI) must not hide an earlier one (a demo option).
-// Adds `text` to the page's messages; returns its paragraph, for words that later change.
+// Adds `text` to the page's messages and returns its paragraph, for words that later change. Each
+// message stays: a later one (say, no MIDI) must not hide an earlier one (a demo option).
 export function showPageMessage(text) {
   const message = $('page-message');
   const paragraph = document.createElement('p');
